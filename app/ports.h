@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scatrix {
+
+// A drawing surface with a user coordinate system and a persistent image.
+// Colours are indices 0..15 of the standard 16-colour palette.
+class DrawingSurface {
+ public:
+  virtual ~DrawingSurface() = default;
+  virtual void Line(float x1, float y1, float x2, float y2, int colour) = 0;
+  virtual void Box(float x1, float y1, float x2, float y2, int colour) = 0;
+  virtual void FilledBox(float x1, float y1, float x2, float y2, int colour) = 0;
+  virtual void SetLineWidth(int pixels) = 0;
+  // Top-left corner of the text at (x, y), surface font and text colour, transparent background.
+  virtual void Text(float x, float y, std::string_view text) = 0;
+  virtual void Clear() = 0;
+};
+
+// One call processes every pending window event and returns.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  virtual void ProcessEvents() = 0;
+  // Called after step k (1..10000) of a slow-mode pause, so a window can pace the pause.
+  virtual void PaceSlowPause(int /*step*/) {}
+};
+
+// The window's fields and check boxes. Fields are numbered as Text1..Text12,
+// check boxes as Check1 (slow mode) and Check2 (phantom fill).
+class Form {
+ public:
+  virtual ~Form() = default;
+  virtual std::string GetText(int field) const = 0;
+  virtual void SetText(int field, std::string_view text) = 0;
+  // A counter shown as a plain decimal integer; a form may format it only when it is shown.
+  virtual void SetCount(int field, std::int64_t value);
+  virtual bool IsChecked(int box) const = 0;
+  virtual void SetChecked(int box, bool checked) = 0;
+  // Tells the user why something was refused.
+  virtual void Report(std::string_view message) = 0;
+  virtual void Hide() {}
+};
+
+}  // namespace scatrix

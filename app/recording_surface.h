@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ports.h"
+
+namespace scatrix {
+
+// One drawing primitive as it was passed to a surface.
+struct Primitive {
+  enum class Op { Line, Box, FilledBox, SetLineWidth, Text, Clear };
+  Op op;
+  float a = 0, b = 0, c = 0, d = 0;  // coordinates (SetLineWidth: a = width)
+  int colour = -1;                  // palette index, -1 when the primitive has none
+  std::string text;
+
+  friend bool operator==(const Primitive&, const Primitive&) = default;
+};
+
+const char* OpName(Primitive::Op op);
+// A readable form for test failures, e.g. "Line(0,-8000,1250,0;12)".
+std::string Describe(const Primitive& p);
+
+// Logs every primitive; the test double for drawing and the source of the batch trace.
+class RecordingSurface : public DrawingSurface {
+ public:
+  void Line(float x1, float y1, float x2, float y2, int colour) override;
+  void Box(float x1, float y1, float x2, float y2, int colour) override;
+  void FilledBox(float x1, float y1, float x2, float y2, int colour) override;
+  void SetLineWidth(int pixels) override;
+  void Text(float x, float y, std::string_view text) override;
+  void Clear() override;
+
+  std::vector<Primitive> primitives;
+};
+
+class NullSurface : public DrawingSurface {
+ public:
+  void Line(float, float, float, float, int) override {}
+  void Box(float, float, float, float, int) override {}
+  void FilledBox(float, float, float, float, int) override {}
+  void SetLineWidth(int) override {}
+  void Text(float, float, std::string_view) override {}
+  void Clear() override {}
+};
+
+class NullPump : public EventPump {
+ public:
+  void ProcessEvents() override {}
+};
+
+// Counts pumps and can run an action inside a chosen pump (to press buttons mid-run in tests).
+class ScriptedPump : public EventPump {
+ public:
+  void ProcessEvents() override;
+  long long pumps = 0;
+  // Called with the pump number (1-based) at every pump.
+  std::function<void(long long)> onPump;
+};
+
+}  // namespace scatrix

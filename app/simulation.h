@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/ports.h"
+#include "app/run_state.h"
+#include "physics/physics_data.h"
+#include "physics/rng.h"
+
+namespace scatrix {
+
+// Thrown out of the event pump once Exit has been asked for; it unwinds the run (and every run
+// it interrupted) to its Start handler, which swallows it. It never crosses a toolkit frame
+// because each Start handler catches it before returning to the toolkit.
+struct RunAborted {};
+
+struct Ports {
+  DrawingSurface& picture1;  // plan view
+  DrawingSurface& picture2;  // side view
+  DrawingSurface& picture3;  // spectrum chart
+  EventPump& pump;
+  Form& form;
+};
+
+// Everything that lives from start-up to exit: tables, generator, shared run state, ports.
+class Simulation {
+ public:
+  Simulation(const Ports& ports, Clock clock)
+      : Picture1(ports.picture1),
+        Picture2(ports.picture2),
+        Picture3(ports.picture3),
+        pump(ports.pump),
+        form(ports.form),
+        clock(std::move(clock)) {}
+
+  // One pump of the event queue; throws RunAborted when Exit was asked for meanwhile.
+  void Pump() {
+    pump.ProcessEvents();
+    if (exitRequested) throw RunAborted{};
+  }
+  // Writes a counter into its field, then pumps once.
+  void ShowCount(int field, std::int64_t value) {
+    form.SetCount(field, value);
+    Pump();
+  }
+
+  PhysicsData data;
+  Rng rng;
+  RunState state;
+  DrawingSurface& Picture1;
+  DrawingSurface& Picture2;
+  DrawingSurface& Picture3;
+  EventPump& pump;
+  Form& form;
+  Clock clock;
+  bool exitRequested = false;
+};
+
+}  // namespace scatrix

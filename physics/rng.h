@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace scatrix {
+
+// Additive lagged-Fibonacci generator, lags 24 and 55, modulus 16384.
+// Arrays are 1-based: RngState[1..55], RandomDraws[1..3]; slot 0 is never used.
+class Rng {
+ public:
+  static constexpr int RngModulus = 16384;
+  static constexpr double RngDivisor = 16384.1;
+
+  // Fixed fill: 3783 doubled modulo 16384, cursors at 24 and 55.
+  void Fill();
+  // Discards 100 * minutes + seconds + 500 draws; minutes from the first "HH:MM:SS" reading,
+  // seconds from the second.
+  void WarmUp(std::string_view firstReading, std::string_view secondReading);
+  // One step: a uniform draw k / 16384.1, k in 0..16383.
+  double NextRandom();
+
+  static int WarmUpCount(std::string_view firstReading, std::string_view secondReading);
+
+  std::array<int, 56> RngState{};
+  int RngIndexA = 0;
+  int RngIndexB = 0;
+  std::array<double, 4> RandomDraws{};
+};
+
+}  // namespace scatrix

@@ -1,0 +1,7 @@
+#include "transport/attenuation.h"
+
+namespace scatrix {
+
+AttenuationCoefficients LookupAttenuation(const PhysicsData&, double) { return {}; }
+
+}  // namespace scatrix
