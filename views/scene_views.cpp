@@ -4,8 +4,77 @@
 
 namespace scatrix {
 
-void DrawSceneSetup(Simulation&) {}
-void RedrawBeamOutline(Simulation& sim) { sim.Pump(); }
-void RedrawSceneOverlays(Simulation&) {}
+namespace {
+
+constexpr int kPhantomColour = 11;
+constexpr int kBeamColour = 12;
+constexpr int kScaleColour = 15;
+
+// Field square in the plan view and the two beam edges from the focus (0, -80 cm) to the field's
+// edges on the entrance surface in the side view, in each view's current line width.
+void DrawFieldSquare(DrawingSurface& plan) {
+  plan.Box(-1250.0f, -1250.0f, 1250.0f, 1250.0f, kBeamColour);
+}
+void DrawBeamEdges(DrawingSurface& side) {
+  side.Line(0.0f, -8000.0f, 1250.0f, 0.0f, kBeamColour);
+  side.Line(0.0f, -8000.0f, -1250.0f, 0.0f, kBeamColour);
+}
+
+void DrawPhantom(DrawingSurface& view, float x1, float y1, float x2, float y2, bool filled) {
+  if (filled) {
+    view.FilledBox(x1, y1, x2, y2, kPhantomColour);
+  } else {
+    view.Box(x1, y1, x2, y2, kPhantomColour);
+  }
+}
+
+// Both views of the set-up, 2-pixel outlines and scales with 1-pixel labels; the views are left
+// at line width 1, the width of the tracks.
+void DrawSetup(Simulation& sim, bool filled) {
+  DrawingSurface& plan = sim.Picture1;
+  plan.SetLineWidth(2);
+  DrawPhantom(plan, -1500.0f, -1500.0f, 1500.0f, 1500.0f, filled);
+  DrawFieldSquare(plan);
+  plan.Line(-2000.0f, 2450.0f, 2000.0f, 2450.0f, kScaleColour);
+  for (int t = -2000; t <= 2000; t += 500) {
+    plan.Line(static_cast<float>(t), 2450.0f, static_cast<float>(t), 2350.0f, kScaleColour);
+  }
+  plan.SetLineWidth(1);
+  plan.Text(-2150.0f, 2100.0f, "-20");
+  plan.Text(-1150.0f, 2100.0f, "-10");
+  plan.Text(-50.0f, 2100.0f, "0");
+  plan.Text(900.0f, 2100.0f, "10");
+  plan.Text(1900.0f, 2100.0f, "20cm");
+
+  // The slab reaches from the entrance surface down to the exit surface at any thickness;
+  // a slab past the view's bottom edge is cut off there by the surface.
+  DrawingSurface& side = sim.Picture2;
+  side.SetLineWidth(2);
+  const float exitSurface = static_cast<float>(100.0 * sim.state.PhantomThickness);
+  DrawPhantom(side, -1500.0f, 0.0f, 1500.0f, exitSurface, filled);
+  DrawBeamEdges(side);
+  side.Line(-2450.0f, -1500.0f, -2450.0f, 2500.0f, kScaleColour);
+  for (int t = -1500; t <= 2500; t += 500) {
+    side.Line(-2450.0f, static_cast<float>(t), -2350.0f, static_cast<float>(t), kScaleColour);
+  }
+  side.SetLineWidth(1);
+  side.Text(-2300.0f, -1100.0f, "-10");
+  side.Text(-2300.0f, -100.0f, "0");
+  side.Text(-2300.0f, 900.0f, "10");
+  side.Text(-2300.0f, 1900.0f, "20cm");
+}
+
+}  // namespace
+
+void DrawSceneSetup(Simulation& sim) { DrawSetup(sim, sim.state.FillPhantom == 1); }
+
+void RedrawBeamOutline(Simulation& sim) {
+  DrawFieldSquare(sim.Picture1);
+  DrawBeamEdges(sim.Picture2);
+  sim.Pump();
+}
+
+// Outlines only, so the tracks drawn over a filled phantom stay visible under them.
+void RedrawSceneOverlays(Simulation& sim) { DrawSetup(sim, false); }
 
 }  // namespace scatrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "transport/photon_state.h"
 
 namespace scatrix {
@@ -12,5 +14,15 @@ void DrawTrackLeg(Simulation& sim, double x, double y, double z, double x2, doub
 // The escaping flight from the photon's position, extended to the views' borders;
 // (x2, y2, z2) is the first point outside and only fixes the slopes.
 void DrawExitRay(Simulation& sim, const PhotonState& photon, double x2, double y2, double z2);
+
+// Where an exit ray ends, in the scene frame (cm): on the plan view's border (cut at the depth
+// of 30 cm) and on the side view's border. The ray starts at the photon's position.
+struct ExitRayEnds {
+  double planX = 0.0, planY = 0.0;
+  double sideX = 0.0, sideZ = 0.0;
+};
+// No ray when a component of the direction is exactly 0 (the slopes would divide by zero).
+std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& photon, double x2, double y2,
+                                          double z2);
 
 }  // namespace scatrix
