@@ -1,7 +1,42 @@
 #include "transport/coherent.h"
 
+#include <cmath>
+
 namespace scatrix {
 
-ScatterResult SampleCoherent(Rng&, const PhysicsData&, double energy) { return {1.0, 0.0, energy}; }
+ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
+  const auto& grid = data.MomentumTransferGrid;
+  const auto& cum = data.CoherentCumulative;
+  for (;;) {
+    // q by inversion of the cumulative squared form factor, independent of the energy.
+    const double R = data.CoherentCumulativeMax * rng.NextRandom();
+    rng.RandomDraws[1] = R;
+    // R stays below the last cumulative value, so the search ends by point 45; the stop there
+    // only guards a table whose last value is not its largest.
+    int i = 2;
+    while (i < 45 && R >= cum[i]) ++i;
+    const double dC = cum[i] - cum[i - 1];
+    // Equal cumulative values bracket R only below a first point that carries all the weight
+    // up to the second: that weight sits at the first grid point.
+    const double q = dC == 0 ? grid[i - 1]
+                             : grid[i - 1] + (grid[i] - grid[i - 1]) * (R - cum[i - 1]) / dC;
+
+    // Sine of half the scattering angle; beyond 1 the momentum transfer is out of reach.
+    const double s = 12.4 * q / energy;
+    if (s > 1) continue;
+    double cT = 1 - 2 * (s * s);
+
+    // Thomson factor (1 + cos^2 T) / 2.
+    rng.RandomDraws[1] = rng.NextRandom();
+    if (2 * rng.RandomDraws[1] > 1 + cT * cT) continue;
+
+    if (cT > 1) cT = 1;
+    ScatterResult result;
+    result.cosScatter = cT;
+    result.sinScatter = std::sqrt(1 - cT * cT);
+    result.newEnergy = energy;
+    return result;
+  }
+}
 
 }  // namespace scatrix

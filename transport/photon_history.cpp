@@ -1,10 +1,123 @@
 #include "transport/photon_history.h"
 
+#include <cmath>
+
 #include "app/simulation.h"
+#include "transport/attenuation.h"
+#include "transport/coherent.h"
+#include "transport/incoherent.h"
+#include "views/track_drawing.h"
 
 namespace scatrix {
 
-void FollowPhoton(Simulation&, PhotonState&) {}
-void RotateDirection(Rng&, double, PhotonState&, double, double) {}
+void FollowPhoton(Simulation& sim, PhotonState& photon) {
+  RunState& state = sim.state;
+  Rng& rng = sim.rng;
+  const PhysicsData& data = sim.data;
+  // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
+  while (photon.energy >= 5) {
+    const AttenuationCoefficients mu = LookupAttenuation(data, photon.energy);
+    const double Ppe = mu.photoelectric / mu.total;
+    const double Ppc = (mu.photoelectric + mu.coherent) / mu.total;
+
+    // Path-length and interaction draws; a zero path draw has no logarithm, so both are redrawn.
+    do {
+      rng.RandomDraws[1] = rng.NextRandom();
+      rng.RandomDraws[2] = rng.NextRandom();
+    } while (rng.RandomDraws[1] <= 0);
+    const double r1 = rng.RandomDraws[1];
+    const double r2 = rng.RandomDraws[2];
+
+    // Exponential free path along the current direction.
+    const double s = -std::log(r1) / mu.total;
+    const double x2 = photon.x + photon.cosPhi * (photon.sinTheta * s);
+    const double y2 = photon.y + photon.sinPhi * (photon.sinTheta * s);
+    const double z2 = photon.z + photon.cosTheta * s;
+
+    // The slab, faces included.
+    const bool inside = std::abs(x2) <= 15 && std::abs(y2) <= 15 && z2 >= 0 &&
+                        z2 <= state.PhantomThickness;
+    if (!inside) {
+      if (photon.primaryFlag == 1) {
+        ++state.TransmittedCount;
+        sim.ShowCount(10, state.TransmittedCount);
+      }
+      DrawExitRay(sim, photon, x2, y2, z2);
+      return;
+    }
+
+    DrawTrackLeg(sim, photon.x, photon.y, photon.z, x2, y2, z2, photon.colourIndex,
+                 photon.primaryFlag);
+    photon.x = x2;
+    photon.y = y2;
+    photon.z = z2;
+
+    if (r2 < Ppe) {
+      ++state.PhotoCount;
+      sim.ShowCount(7, state.PhotoCount);
+      photon.energy = 0;
+      return;
+    }
+    ScatterResult result;
+    if (r2 < Ppc) {
+      ++state.CoherentCount;
+      sim.ShowCount(8, state.CoherentCount);
+      photon.colourIndex = 13;
+      result = SampleCoherent(rng, data, photon.energy);
+    } else {
+      ++state.IncoherentCount;
+      sim.ShowCount(9, state.IncoherentCount);
+      photon.colourIndex = 10;
+      result = SampleIncoherent(rng, data, photon.energy);
+    }
+    photon.energy = result.newEnergy;
+    photon.primaryFlag = 2;
+    if (photon.energy < 5) {
+      // Scattered below the cut-off: counted as absorbed.
+      ++state.PhotoCount;
+      sim.ShowCount(7, state.PhotoCount);
+      return;
+    }
+    RotateDirection(rng, data.Pi, photon, result.cosScatter, result.sinScatter);
+  }
+}
+
+void RotateDirection(Rng& rng, double Pi, PhotonState& photon, double cosScatter,
+                     double sinScatter) {
+  const double cS = cosScatter, sS = sinScatter;
+  const double ct = photon.cosTheta, st = photon.sinTheta;
+  const double cp = photon.cosPhi, sp = photon.sinPhi;
+
+  rng.RandomDraws[1] = rng.NextRandom();
+  const double psi = rng.RandomDraws[1] * (Pi * 2);
+  const double cpsi = std::cos(psi), spsi = std::sin(psi);
+
+  double ctNew = cS * ct + cpsi * (sS * st);
+  // Rounding may carry the cosine a hair outside [-1, 1]; the square root needs it inside.
+  if (ctNew > 1) ctNew = 1;
+  if (ctNew < -1) ctNew = -1;
+  const double stNew = std::sqrt(1 - ctNew * ctNew);
+
+  double cpNew, spNew;
+  if (stNew == 0) {
+    // Along the z axis the azimuth is undefined: reset it.
+    spNew = 0;
+    cpNew = 1;
+  } else if (st == 0) {
+    // From the z axis the drawn azimuth is the new one.
+    spNew = spsi;
+    cpNew = -cpsi;
+  } else {
+    // Turn the old azimuth by the angle whose sine and cosine are sD and cD.
+    const double sD = sS * spsi / stNew;
+    const double cD = (cS - ctNew * ct) / (stNew * st);
+    spNew = sD * cp + cD * sp;
+    cpNew = cD * cp - sD * sp;
+  }
+  photon.cosTheta = ctNew;
+  photon.sinTheta = stNew;
+  photon.cosPhi = cpNew;
+  photon.sinPhi = spNew;
+}
 
 }  // namespace scatrix
