@@ -1,9 +1,114 @@
 #include "source/tube_spectrum.h"
 
+#include <cmath>
+
+#include "app/leading_number.h"
 #include "app/simulation.h"
 
 namespace scatrix {
 
-std::optional<std::string> BuildTubeSpectrum(Simulation&) { return std::nullopt; }
+TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
+                                      double tAl, double tCu, std::array<double, 301>& spectrum,
+                                      std::array<double, 301>& cdf) {
+  TubeSpectrumBuild build;
+  // Thomson-Whiddington constant of tungsten at this voltage, keV^2 cm^2/g.
+  const double C = 141766 + 12157 * V - 111.046 * V * V + 0.552536 * V * V * V -
+                   0.000970158 * V * V * V * V;
+  build.f = V > 70 ? (std::sqrt(8.79856 * V - 595.149) - 4.55528) / 4.39928 : 0.0;
+  // Path out of the target per unit electron depth for a 12 degree target angle.
+  const double cot = 1 / std::tan(12 * data.Pi / 180);
+
+  // Thick-target bremsstrahlung: every electron energy T from E up to V emits into bin i,
+  // seen through the tungsten above the depth where the electron has slowed to T.
+  int i = 2;
+  while (i <= 2 * V) {
+    const double E = 0.5 * i;
+    double sum = 0;
+    double T = E;
+    do {
+      const double r = E / T;
+      const double B =
+          0.503 - 0.94597 * r + 0.1553 * r * r + 1.1632 * r * r * r - 0.6818 * r * r * r * r;
+      const double d = cot * (V * V - T * T) / (19.3 * C);
+      sum = sum + std::exp(-data.TargetMu[i] * d) * B * (1 + T / 511);
+      T = T + 0.5;
+    } while (!(T > V));
+    spectrum[i] = sum;
+    ++i;
+  }
+  const int n = i - 1;
+  build.n = n;
+
+  // Tungsten K lines, f percent of the bremsstrahlung total.
+  if (V > 70) {
+    double S = 0;
+    for (int k = 2; k <= n; ++k) S = S + spectrum[k];
+    const double K = 0.01 * build.f * S;
+    spectrum[119] = spectrum[119] + 0.5048 * K;
+    spectrum[116] = spectrum[116] + 0.2908 * K;
+    spectrum[134] = spectrum[134] + 0.162 * K;
+    spectrum[138] = spectrum[138] + 0.0424 * K;
+  }
+
+  // Aluminium and copper filtration; division by the energy turns energy into photon numbers.
+  for (int k = 2; k <= n; ++k) {
+    spectrum[k] = spectrum[k] * std::exp(-data.AluminiumMu[k] * (tInh + tAl)) *
+                  std::exp(-data.CopperMu[k] * tCu) / (0.5 * k);
+  }
+
+  double S2 = 0;
+  for (int k = 2; k <= n; ++k) S2 = S2 + spectrum[k];
+  build.S2 = S2;
+  if (!(std::isfinite(S2) && S2 > 0)) return build;
+  for (int k = 2; k <= n; ++k) spectrum[k] = spectrum[k] / S2;
+
+  double running = 0;
+  for (int k = 2; k <= n; ++k) {
+    running = running + spectrum[k];
+    cdf[k] = running;
+  }
+  return build;
+}
+
+std::optional<std::string> BuildTubeSpectrum(Simulation& sim) {
+  double V = LeadingNumber(sim.form.GetText(1));
+  if (V >= 150) {
+    sim.form.SetText(1, "149.5");
+    V = 149.5;
+  }
+  const double tInh = 0.1 * LeadingNumber(sim.form.GetText(2));
+  const double tAl = 0.1 * LeadingNumber(sim.form.GetText(3));
+  const double tCu = 0.1 * LeadingNumber(sim.form.GetText(4));
+
+  if (!(V >= 5)) return std::string("管電圧は 5 kV 以上を入力してください。");
+
+  RunState& s = sim.state;
+  std::array<double, 301> spectrum = s.Spectrum;
+  std::array<double, 301> cdf = s.SpectrumCdf;
+  const TubeSpectrumBuild build = ComputeTubeSpectrum(sim.data, V, tInh, tAl, tCu, spectrum, cdf);
+
+  // The largest number the generator can return; the energy search must stop at or before n
+  // and be able to land on a bin of 5 keV or more.
+  const double largestDraw = 16383 / 16384.1;
+  if (!std::isfinite(build.S2)) {
+    return std::string(
+        "フィルタの厚さが負に大きすぎて、スペクトルの計算があふれます。"
+        "フィルタの厚さを見直してください。");
+  }
+  if (!(build.S2 > 0) || cdf[build.n] < largestDraw) {
+    return std::string(
+        "フィルタですべての光子が吸収されます。フィルタの厚さを見直してください。");
+  }
+  if (cdf[9] >= largestDraw) {
+    return std::string(
+        "このフィルタではスペクトルが 5 keV 未満にしかありません。"
+        "フィルタの厚さを見直してください。");
+  }
+
+  s.Spectrum = spectrum;
+  s.SpectrumCdf = cdf;
+  s.SpectrumBins = build.n;
+  return std::nullopt;
+}
 
 }  // namespace scatrix
