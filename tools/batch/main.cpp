@@ -1,1 +1,389 @@
-int main() { return 0; }
+// scatrix-batch: the window's handlers without a window. Load, then a number of Start presses
+// with no Clear between, on in-memory fields and a pump that has no events to process; the
+// state reached is printed as one JSON object. Optionally every drawing primitive is written to
+// a trace file and/or the three pictures into a PNG.
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/handlers.h"
+#include "app/memory_form.h"
+#include "app/picture_export.h"
+#include "app/recording_surface.h"
+#include "app/simulation.h"
+#include "tools/batch/json.h"
+#include "tools/batch/trace_surface.h"
+
+namespace {
+
+using namespace scatrix;
+using namespace scatrix::batch;
+
+constexpr int kDone = 0, kDataRefused = 1, kUsage = 2, kStartRefused = 3;
+
+constexpr const char* kUsageLine =
+    "usage: scatrix-batch [--kv TEXT] [--inherent TEXT] [--al TEXT] [--cu TEXT]"
+    " [--thickness TEXT] [--photons TEXT] [--runs K] [--fill 0|1] [--slow 0|1]"
+    " [--clock HH:MM:SS[,HH:MM:SS]] [--material PATH] [--trace FILE] [--picture FILE.png]"
+    " [--help]";
+
+constexpr const char* kHelp = R"(
+Runs the simulator without its window: Load, then K presses of Start with no Clear between.
+Prints one JSON object with the counters, the energy histogram (bins 0..300), the texts of
+Text1..Text12, the mean energy of the last spectrum built, the photon rate (informative only)
+and "refused" (null, or the message of a refused Start).
+
+  --kv TEXT          Text1, tube voltage in kV               (default "100")
+  --inherent TEXT    Text2, inherent filtration in mm Al     (default "2.5")
+  --al TEXT          Text3, aluminium filter in mm           (default "1")
+  --cu TEXT          Text4, copper filter in mm              (default "0")
+  --thickness TEXT   Text11, phantom thickness in cm         (default "20")
+  --photons TEXT     Text6, photons per run                  (default "100")
+      These take the text as typed into the field; it is read by the leading-number rule.
+  --runs K           presses of Start, a whole number >= 0   (default 1)
+  --fill 0|1         Check2, phantom drawn filled            (default 1)
+  --slow 0|1         Check1, slow mode                       (default 0)
+  --clock HH:MM:SS[,HH:MM:SS]
+                     the two time-of-day readings of the generator warm-up; one reading
+                     stands for both (default: the local time)
+  --material PATH    the physics data file (default: material.dat in the working directory,
+                     then beside the program)
+  --trace FILE       every drawing primitive from Load on, one JSON object a line:
+                     {"surface":"Picture1","op":"Line","args":[x1,y1,x2,y2],"colour":12}
+                     ops Line, Box, FilledBox, SetLineWidth (args [w]), Text (args [x,y] and
+                     "text"), Clear (args []); numbers read back to the same float; the
+                     non-finite ones are the strings "inf", "-inf" and "nan"
+  --picture FILE.png the three pictures placed as in the window (needs libscatrix_picture.so
+                     beside the program)
+  --help             this text
+
+A value follows its option as the next argument or after "=" (--kv=80).
+Exit status: 0 done; 1 data file refused; 2 bad option or unwritable output file;
+3 a Start was refused (the JSON is still printed, with the message in "refused").
+)";
+
+struct Options {
+  // Texts to type into Text1..Text12 after Load; empty optional = leave the default.
+  std::optional<std::string> fields[13];
+  long long runs = 1;
+  bool fill = true;
+  bool slow = false;
+  std::optional<std::string> clockFirst, clockSecond;
+  std::optional<std::string> material, trace, picture;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string reason;
+};
+
+bool ParseFlag(std::string_view text, bool& out) {
+  if (text == "0" || text == "1") {
+    out = text == "1";
+    return true;
+  }
+  return false;
+}
+
+bool IsClockReading(std::string_view text) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  const auto two = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+  return two(0) < 24 && two(3) < 60 && two(6) < 60;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  static constexpr struct {
+    const char* name;
+    int field;
+  } kFieldOptions[] = {{"kv", 1},        {"inherent", 2}, {"al", 3},
+                       {"cu", 4},        {"thickness", 11}, {"photons", 6}};
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.size() <= 2 || arg.substr(0, 2) != "--") {
+      throw UsageError{"unexpected argument \"" + std::string(arg) + "\""};
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name(arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2));
+    if (name == "help") {
+      if (equals != std::string_view::npos) throw UsageError{"--help takes no value"};
+      options.help = true;
+      continue;
+    }
+    static constexpr std::string_view kValued[] = {"kv",   "inherent", "al",    "cu",
+                                                   "thickness", "photons", "runs", "fill",
+                                                   "slow", "clock",    "material", "trace",
+                                                   "picture"};
+    bool valued = false;
+    for (std::string_view known : kValued) valued = valued || name == known;
+    if (!valued) throw UsageError{"unknown option --" + name};
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = std::string(arg.substr(equals + 1));
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      throw UsageError{"--" + name + " needs a value"};
+    }
+
+    bool known = false;
+    for (const auto& option : kFieldOptions) {
+      if (name == option.name) {
+        options.fields[option.field] = value;
+        known = true;
+      }
+    }
+    if (known) continue;
+    if (name == "runs") {
+      long long runs = -1;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), runs);
+      if (value.empty() || value[0] < '0' || value[0] > '9' || ec != std::errc() ||
+          end != value.data() + value.size()) {
+        throw UsageError{"--runs needs a whole number >= 0, not \"" + value + "\""};
+      }
+      options.runs = runs;
+    } else if (name == "fill") {
+      if (!ParseFlag(value, options.fill)) throw UsageError{"--fill needs 0 or 1"};
+    } else if (name == "slow") {
+      if (!ParseFlag(value, options.slow)) throw UsageError{"--slow needs 0 or 1"};
+    } else if (name == "clock") {
+      const std::size_t comma = value.find(',');
+      const std::string first = value.substr(0, comma);
+      const std::string second = comma == std::string::npos ? first : value.substr(comma + 1);
+      if (!IsClockReading(first) || !IsClockReading(second)) {
+        throw UsageError{"--clock needs HH:MM:SS or HH:MM:SS,HH:MM:SS, not \"" + value + "\""};
+      }
+      options.clockFirst = first;
+      options.clockSecond = second;
+    } else if (name == "material") {
+      options.material = value;
+    } else if (name == "trace") {
+      options.trace = value;
+    } else {
+      options.picture = value;
+    }
+  }
+  return options;
+}
+
+std::filesystem::path ProgramDir(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0, ec);
+  return self.parent_path();
+}
+
+int Usage(const std::string& reason) {
+  std::fprintf(stderr, "scatrix-batch: %s\n%s\n", reason.c_str(), kUsageLine);
+  return kUsage;
+}
+
+// Whether the PNG can be written, found out before the run rather than after it.
+bool CanWrite(const std::string& path) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::FILE* probe = std::fopen(path.c_str(), "ab");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
+struct PictureModule {
+  std::unique_ptr<PictureExport> exporter;
+  std::string error;
+};
+
+// The module stays loaded to the end of the process: the toolkit does not like being unloaded.
+PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
+  PictureModule module;
+  const auto file = programDir / "libscatrix_picture.so";
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    module.error = std::string("--picture needs the picture module beside the program: ") +
+                   (why ? why : file.string() + " cannot be loaded");
+    return module;
+  }
+  auto open = reinterpret_cast<OpenPictureExportFn>(dlsym(handle, kOpenPictureExportSymbol));
+  if (open == nullptr) {
+    module.error = file.string() + " has no " + kOpenPictureExportSymbol;
+    return module;
+  }
+  module.exporter.reset(open());
+  if (!module.exporter) module.error = file.string() + ": the pictures could not be set up";
+  return module;
+}
+
+// Mean photon energy of the last spectrum built: the sum of 0.5 i x Spectrum(i), i = 2 .. bins.
+double MeanEnergy(const RunState& s) {
+  double sum = 0.0;
+  for (int i = 2; i <= s.SpectrumBins && i <= 300; ++i) sum += 0.5 * i * s.Spectrum[i];
+  return sum;
+}
+
+std::string ResultJson(const Simulation& sim, const MemoryForm& form, double photonsPerSecond,
+                       const std::optional<std::string>& refused) {
+  const RunState& s = sim.state;
+  std::string out;
+  out.reserve(8192);
+  const auto count = [&](const char* name, std::int64_t value) {
+    out += '"';
+    out += name;
+    out += "\":";
+    AppendInteger(out, value);
+    out += ',';
+  };
+  out += '{';
+  count("TotalPhotons", s.TotalPhotons);
+  count("PhotoCount", s.PhotoCount);
+  count("CoherentCount", s.CoherentCount);
+  count("IncoherentCount", s.IncoherentCount);
+  count("TransmittedCount", s.TransmittedCount);
+  out += "\"EnergyHistogram\":[";
+  for (int i = 0; i <= 300; ++i) {
+    if (i > 0) out += ',';
+    AppendInteger(out, s.EnergyHistogram[i]);
+  }
+  out += "],\"fields\":{";
+  for (int field = 1; field <= 12; ++field) {
+    if (field > 1) out += ',';
+    out += "\"Text";
+    AppendInteger(out, field);
+    out += "\":";
+    AppendJsonString(out, form.GetText(field));
+  }
+  out += "},\"MeanEnergy\":";
+  AppendDouble(out, MeanEnergy(s));
+  out += ",\"photonsPerSecond\":";
+  AppendDouble(out, photonsPerSecond);
+  out += ",\"refused\":";
+  if (refused) {
+    AppendJsonString(out, *refused);
+  } else {
+    out += "null";
+  }
+  out += "}\n";
+  return out;
+}
+
+int Main(int argc, char** argv) {
+  Options options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const UsageError& error) {
+    return Usage(error.reason);
+  }
+  if (options.help) {
+    std::printf("%s\n%s", kUsageLine, kHelp);
+    return kDone;
+  }
+  const auto programDir = ProgramDir(argv[0]);
+
+  TraceFile traceFile;
+  if (options.trace && !traceFile.Open(*options.trace)) {
+    return Usage("cannot write the trace file " + *options.trace + ": " + std::strerror(errno));
+  }
+  PictureModule picture;
+  if (options.picture) {
+    if (!CanWrite(*options.picture)) {
+      return Usage("cannot write the picture " + *options.picture + ": " +
+                   std::strerror(errno));
+    }
+    picture = OpenPictureModule(programDir);
+    if (!picture.exporter) return Usage(picture.error);
+  }
+
+  // Nothing is drawn unless a trace or a picture asks for the drawing.
+  NullSurface nothing;
+  const bool drawing = options.trace || options.picture;
+  TraceFile* trace = options.trace ? &traceFile : nullptr;
+  const auto pictureSurface = [&](int n) -> DrawingSurface* {
+    return picture.exporter ? &picture.exporter->Surface(n) : nullptr;
+  };
+  TraceSurface traced1("Picture1", trace, pictureSurface(1));
+  TraceSurface traced2("Picture2", trace, pictureSurface(2));
+  TraceSurface traced3("Picture3", trace, pictureSurface(3));
+  NullPump pump;
+  MemoryForm form;
+  const Ports ports{drawing ? static_cast<DrawingSurface&>(traced1) : nothing,
+                    drawing ? static_cast<DrawingSurface&>(traced2) : nothing,
+                    drawing ? static_cast<DrawingSurface&>(traced3) : nothing, pump, form};
+
+  Clock clock = SystemClock;
+  if (options.clockFirst) {
+    clock = [first = *options.clockFirst, second = *options.clockSecond,
+             readings = 0]() mutable -> std::string { return ++readings == 1 ? first : second; };
+  }
+  auto sim = std::make_unique<Simulation>(ports, std::move(clock));
+
+  try {
+    const std::filesystem::path material =
+        options.material ? std::filesystem::path(*options.material) : FindMaterialFile(programDir);
+    Load(*sim, material);
+  } catch (const DataFileError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return kDataRefused;
+  }
+
+  for (int field = 1; field <= 12; ++field) {
+    if (options.fields[field]) form.SetText(field, *options.fields[field]);
+  }
+  form.SetChecked(1, options.slow);
+  form.SetChecked(2, options.fill);
+
+  std::optional<std::string> refused;
+  const auto began = std::chrono::steady_clock::now();
+  for (long long run = 0; run < options.runs; ++run) {
+    const std::size_t reportsBefore = form.reports.size();
+    Start(*sim);
+    if (form.reports.size() > reportsBefore) {
+      refused = form.reports.back();
+      break;
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
+  const double photonsPerSecond =
+      elapsed.count() > 0 ? static_cast<double>(sim->state.TotalPhotons) / elapsed.count() : 0.0;
+
+  if (options.trace && !traceFile.Close()) {
+    return Usage("writing the trace file " + *options.trace + " failed");
+  }
+  if (picture.exporter) {
+    std::string error;
+    if (!picture.exporter->Save(*options.picture, error)) {
+      return Usage("writing the picture " + *options.picture + " failed: " + error);
+    }
+  }
+
+  const std::string json = ResultJson(*sim, form, photonsPerSecond, refused);
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "scatrix-batch: writing the result failed\n");
+    return kUsage;
+  }
+  if (refused) {
+    std::fprintf(stderr, "scatrix-batch: Start refused: %s\n", refused->c_str());
+    return kStartRefused;
+  }
+  return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Main(argc, argv); }
