@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QApplication;
+
+namespace scatrix {
+
+// The window's design faces, requested by name; InstallDesignFonts maps each to an installed face.
+inline const QString kRoundGothic = QStringLiteral("HG丸ｺﾞｼｯｸM-PRO");
+inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+inline const QString kTimes = QStringLiteral("Times New Roman");
+inline const QString kCentury = QStringLiteral("Century");
+
+// Maps the design faces onto installed ones: a rounded Japanese gothic, a Japanese gothic, a
+// Times-metric serif and a Century-like serif.
+void InstallDesignFonts();
+
+// A design face at a point size of the 96-dpi design, as a pixel size so that every platform
+// (X, off-screen) lays the window out alike.
+QFont DesignFont(const QString& family, double points);
+
+// One style and one palette for the whole program, so the window looks the same everywhere.
+void ApplyWindowLook(QApplication& app);
+
+}  // namespace scatrix

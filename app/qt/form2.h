@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+
+#include <QColor>
+#include <QLine>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace scatrix {
+
+class PictureBox;
+
+// One decorative straight line of the panel frame, 2 pixels wide, ends in window pixels.
+class PanelLine : public QWidget {
+  Q_OBJECT
+
+ public:
+  PanelLine(QLine ends, QColor colour, QWidget* parent);
+  QLine Ends() const { return ends_; }
+  QColor Colour() const { return colour_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QLine ends_;
+  QColor colour_;
+};
+
+// The main window: fixed size, every control placed from the layout table in twips.
+class Form2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kCaption = "  Scatrix  ( Monte Carlo Simulation )";
+  // The client area in pixels (12840 x 11145 twips).
+  static constexpr int kWidth = 856;
+  static constexpr int kHeight = 743;
+
+  explicit Form2(QWidget* parent = nullptr);
+
+  QLineEdit* Text(int field) const { return texts_.at(field); }
+  QCheckBox* Check(int box) const { return checks_.at(box); }
+  PictureBox* Picture(int picture) const { return pictures_.at(picture); }
+  QPushButton* Command(int button) const { return commands_.at(button); }
+
+ signals:
+  // The window's close box was used.
+  void closeRequested();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Slot 0 unused: controls keep their 1-based numbers.
+  std::array<QLineEdit*, 13> texts_{};
+  std::array<QCheckBox*, 3> checks_{};
+  std::array<PictureBox*, 4> pictures_{};
+  std::array<QPushButton*, 4> commands_{};
+  bool centred_ = false;
+};
+
+}  // namespace scatrix

@@ -1,0 +1,178 @@
+#include "app/qt/image_surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+
+#include "app/qt/fonts.h"
+
+namespace scatrix {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+               height / kTwipsPerPixel);
+}
+
+// Beyond every image: infinities become this, so the clipping arithmetic stays finite.
+constexpr double kFar = 1e300;
+
+double Tame(double v) {
+  if (v == HUGE_VAL) return kFar;
+  if (v == -HUGE_VAL) return -kFar;
+  return v;
+}
+
+// Cuts the segment to [lo, hiX] x [lo, hiY] (Liang-Barsky, in double); false when nothing is left.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo, double hiX,
+                 double hiY) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - lo, hiX - x1, y1 - lo, hiY - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  const double sx = x1;
+  const double sy = y1;
+  x1 = sx + t0 * dx;
+  y1 = sy + t0 * dy;
+  x2 = sx + t1 * dx;
+  y2 = sy + t1 * dy;
+  return true;
+}
+
+int ToPixel(double v) { return static_cast<int>(std::floor(v)); }
+
+}  // namespace
+
+SurfaceLook PictureLook(int picture) {
+  SurfaceLook look;
+  const QColor darkGrey(64, 64, 64);
+  const QColor lightGrey(192, 192, 192);
+  switch (picture) {
+    case 1:
+      look.outer = TwipsRect(120, 360, 6255, 6255);
+      look.userLeft = -2500;
+      look.userTop = -2500;
+      look.userWidth = 5000;
+      look.userHeight = 5000;
+      look.background = darkGrey;
+      look.textColour = Qt::white;
+      look.font = DesignFont(kTimes, 14.25);
+      break;
+    case 2:
+      look = PictureLook(1);
+      look.outer = TwipsRect(6480, 360, 6255, 6255);
+      look.userTop = -2000;
+      break;
+    default:
+      look.outer = TwipsRect(120, 6720, 6255, 3735);
+      look.userLeft = 0;
+      look.userTop = 0;
+      look.userWidth = 6000;
+      look.userHeight = 2500;
+      look.background = lightGrey;
+      look.textColour = Qt::black;
+      look.font = DesignFont(kTimes, 11.25);
+      break;
+  }
+  return look;
+}
+
+QColor PaletteColour(int index) {
+  static const QRgb kPalette[16] = {
+      qRgb(0, 0, 0),     qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
+      qRgb(128, 0, 0),   qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
+      qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+      qRgb(255, 0, 0),   qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
+  return QColor(kPalette[index & 15]);
+}
+
+ImageSurface::ImageSurface(const SurfaceLook& look)
+    : image_(look.Inner().size(), QImage::Format_RGB32),
+      look_(look),
+      scaleX_(look.Inner().width() / look.userWidth),
+      scaleY_(look.Inner().height() / look.userHeight) {
+  image_.fill(look_.background);
+}
+
+void ImageSurface::Line(float x1, float y1, float x2, float y2, int colour) {
+  double a = Tame(PixelX(x1)), b = Tame(PixelY(y1)), c = Tame(PixelX(x2)), d = Tame(PixelY(y2));
+  if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return;
+  // A margin beyond the image keeps wide lines and their caps whole at the edge.
+  const double margin = lineWidth_ + 2;
+  if (!ClipSegment(a, b, c, d, -margin, image_.width() + margin, image_.height() + margin)) return;
+  QPainter painter(&image_);
+  QPen pen(PaletteColour(colour), lineWidth_ <= 1 ? 0 : lineWidth_, Qt::SolidLine,
+           Qt::RoundCap, Qt::RoundJoin);
+  painter.setPen(pen);
+  painter.drawLine(QPoint(ToPixel(a), ToPixel(b)), QPoint(ToPixel(c), ToPixel(d)));
+  dirty_ = true;
+}
+
+void ImageSurface::Box(float x1, float y1, float x2, float y2, int colour) {
+  Line(x1, y1, x2, y1, colour);
+  Line(x2, y1, x2, y2, colour);
+  Line(x2, y2, x1, y2, colour);
+  Line(x1, y2, x1, y1, colour);
+}
+
+void ImageSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
+  double a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
+  if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return;
+  // An axis-parallel box clips exactly by clamping each edge just beyond the image.
+  const double margin = lineWidth_ + 2;
+  auto clampX = [&](double v) { return std::clamp(v, -margin, image_.width() + margin); };
+  auto clampY = [&](double v) { return std::clamp(v, -margin, image_.height() + margin); };
+  a = clampX(a);
+  c = clampX(c);
+  b = clampY(b);
+  d = clampY(d);
+  const QRect rect(QPoint(ToPixel(std::min(a, c)), ToPixel(std::min(b, d))),
+                   QPoint(ToPixel(std::max(a, c)), ToPixel(std::max(b, d))));
+  QPainter painter(&image_);
+  painter.fillRect(rect, PaletteColour(colour));
+  dirty_ = true;
+  if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
+}
+
+void ImageSurface::SetLineWidth(int pixels) { lineWidth_ = std::max(1, pixels); }
+
+void ImageSurface::Text(float x, float y, std::string_view text) {
+  const double a = PixelX(x), b = PixelY(y);
+  // Text that starts this far off the image cannot reach it.
+  constexpr double kReach = 1e5;
+  if (!(std::fabs(a) < kReach && std::fabs(b) < kReach)) return;
+  QPainter painter(&image_);
+  painter.setFont(look_.font);
+  painter.setPen(look_.textColour);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QFontMetrics metrics(look_.font);
+  painter.drawText(QPoint(ToPixel(a), ToPixel(b) + metrics.ascent()), s);
+  dirty_ = true;
+}
+
+void ImageSurface::Clear() {
+  image_.fill(look_.background);
+  dirty_ = true;
+}
+
+}  // namespace scatrix

@@ -1,0 +1,56 @@
+#include "app/qt/shell.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include "app/handlers.h"
+#include "app/qt/picture_box.h"
+
+namespace scatrix {
+
+Shell::Shell(Clock clock)
+    : form_(window_),
+      pump_([this] {
+        form_.Flush();
+        for (int picture = 1; picture <= 3; ++picture) window_.Picture(picture)->FlushDrawing();
+      }),
+      sim_(Ports{*window_.Picture(1), *window_.Picture(2), *window_.Picture(3), pump_, form_},
+           std::move(clock)) {
+  QObject::connect(window_.Command(1), &QPushButton::clicked, &window_, [this] { OnStart(); });
+  QObject::connect(window_.Command(3), &QPushButton::clicked, &window_, [this] { OnClear(); });
+  QObject::connect(window_.Command(2), &QPushButton::clicked, &window_, [this] { OnExit(); });
+  QObject::connect(&window_, &Form2::closeRequested, &window_, [this] { OnClose(); });
+}
+
+void Shell::Load(const std::filesystem::path& materialFile) {
+  scatrix::Load(sim_, materialFile);
+  Flush();
+}
+
+void Shell::Show() { window_.show(); }
+
+void Shell::Flush() { pump_.Flush(); }
+
+// A run ended by Exit unwinds to this Start (RunAborted is caught inside Start), so no
+// exception crosses the toolkit's frames; the program then leaves its event loop.
+void Shell::OnStart() {
+  scatrix::Start(sim_);
+  Flush();
+}
+
+void Shell::OnClear() {
+  scatrix::Clear(sim_);
+  Flush();
+}
+
+void Shell::OnExit() {
+  scatrix::Exit(sim_);
+  QCoreApplication::exit(0);
+}
+
+void Shell::OnClose() {
+  scatrix::Unload(sim_);
+  QCoreApplication::exit(0);
+}
+
+}  // namespace scatrix

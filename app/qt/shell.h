@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/qt/form2.h"
+#include "app/qt/qt_form.h"
+#include "app/qt/qt_pump.h"
+#include "app/simulation.h"
+
+namespace scatrix {
+
+// The window wired to the core: Form2 with its pictures, the form and pump ports, the
+// Simulation, and the buttons connected to the handlers.
+class Shell {
+ public:
+  explicit Shell(Clock clock);
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // The Load handler; throws DataFileError when the file cannot be used.
+  void Load(const std::filesystem::path& materialFile);
+  // Shows the window (centred on its first show).
+  void Show();
+
+  Form2& Window() { return window_; }
+  QtForm& Fields() { return form_; }
+  QtPump& Pump() { return pump_; }
+  Simulation& Sim() { return sim_; }
+
+  // Puts every field and drawing on screen now.
+  void Flush();
+
+ private:
+  void OnStart();
+  void OnClear();
+  void OnExit();
+  void OnClose();
+
+  Form2 window_;
+  QtForm form_;
+  QtPump pump_;
+  Simulation sim_;
+};
+
+}  // namespace scatrix
