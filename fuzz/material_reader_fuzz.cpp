@@ -1,0 +1,214 @@
+// Properties of the material.dat reader on arbitrary file texts. A refused file leaves the tables
+// untouched and its report names the file; an accepted file always meets every rule the reader
+// enforces. For plain texts (items of digits, '-', '.' and exponents between commas or line
+// breaks) an independent reading decides acceptance and the exact tables as well.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "physics/physics_data.h"
+
+namespace {
+
+using scatrix::DataFileError;
+using scatrix::PhysicsData;
+
+constexpr std::string_view kFileName = "fuzzed/material.dat";
+constexpr int kMaxRows = 37;
+constexpr int kGridPoints = 45;
+constexpr int kEnergyBins = 300;
+
+bool SameTables(const PhysicsData& a, const PhysicsData& b) {
+  return a.PhantomCoefficients == b.PhantomCoefficients &&
+         a.MomentumTransferGrid == b.MomentumTransferGrid &&
+         a.CoherentCumulative == b.CoherentCumulative &&
+         a.IncoherentScatterFn == b.IncoherentScatterFn &&
+         a.IncoherentScatterFnMax == b.IncoherentScatterFnMax &&
+         a.CoherentCumulativeMax == b.CoherentCumulativeMax && a.TargetMu == b.TargetMu &&
+         a.AluminiumMu == b.AluminiumMu && a.CopperMu == b.CopperMu;
+}
+
+// Tables no reading can produce, to see whether a refused file wrote any of them.
+PhysicsData Sentinel() {
+  PhysicsData data;
+  for (auto& row : data.PhantomCoefficients) row.fill(-7.25);
+  data.MomentumTransferGrid.fill(-7.25);
+  data.CoherentCumulative.fill(-7.25);
+  data.IncoherentScatterFn.fill(-7.25);
+  data.IncoherentScatterFnMax = -7.25;
+  data.CoherentCumulativeMax = -7.25;
+  data.TargetMu.fill(-7.25);
+  data.AluminiumMu.fill(-7.25);
+  data.CopperMu.fill(-7.25);
+  return data;
+}
+
+// The rules of a usable table set, given the phantom row count.
+bool MeetsRules(const PhysicsData& d, int rows) {
+  const auto finite = [](double v) { return std::isfinite(v); };
+  if (rows < 2 || rows > kMaxRows) return false;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= 4; ++c) {
+      if (!finite(d.PhantomCoefficients[r][c]) || !(d.PhantomCoefficients[r][c] > 0)) return false;
+    }
+    if (r > 1 && !(d.PhantomCoefficients[r][4] > d.PhantomCoefficients[r - 1][4])) return false;
+  }
+  if (!(d.PhantomCoefficients[rows][4] > 149.5)) return false;
+  for (int r = 1; r <= kGridPoints; ++r) {
+    const double x = d.MomentumTransferGrid[r], c = d.CoherentCumulative[r];
+    const double s = d.IncoherentScatterFn[r];
+    if (!finite(x) || !finite(c) || !finite(s)) return false;
+    if (r > 1 && !(x > d.MomentumTransferGrid[r - 1])) return false;
+    if (r > 1 && !(c >= d.CoherentCumulative[r - 1])) return false;
+    if (!(s >= 0)) return false;
+  }
+  if (!(d.MomentumTransferGrid[1] < 5 / 12.4)) return false;
+  if (!(d.MomentumTransferGrid[kGridPoints] >= 10)) return false;
+  if (!(d.CoherentCumulative[kGridPoints] > 0)) return false;
+  if (d.CoherentCumulative[1] == d.CoherentCumulative[2] && d.CoherentCumulative[1] > 0) {
+    return false;
+  }
+  if (!(d.IncoherentScatterFn[kGridPoints] > 0)) return false;
+  for (const auto* mu : {&d.TargetMu, &d.AluminiumMu, &d.CopperMu}) {
+    for (int i = 1; i <= kEnergyBins; ++i) {
+      if (!finite((*mu)[i]) || !((*mu)[i] >= 0)) return false;
+    }
+  }
+  return true;
+}
+
+// What an accepted file must have produced beyond the rules: the copies of point 45, the
+// untouched slot 0 of every table, and zero rows after the last phantom row.
+void CheckAccepted(const PhysicsData& d) {
+  int rows = 0;
+  while (rows < kMaxRows && d.PhantomCoefficients[rows + 1][4] != 0) ++rows;
+  FUZZ_CHECK(MeetsRules(d, rows));
+  for (int r = rows + 1; r <= kMaxRows; ++r) {
+    for (int c = 0; c <= 4; ++c) FUZZ_CHECK(d.PhantomCoefficients[r][c] == 0);
+  }
+  for (int c = 0; c <= 4; ++c) FUZZ_CHECK(d.PhantomCoefficients[0][c] == 0);
+  FUZZ_CHECK(d.MomentumTransferGrid[0] == 0 && d.CoherentCumulative[0] == 0);
+  FUZZ_CHECK(d.IncoherentScatterFn[0] == 0);
+  FUZZ_CHECK(d.TargetMu[0] == 0 && d.AluminiumMu[0] == 0 && d.CopperMu[0] == 0);
+  FUZZ_CHECK(d.IncoherentScatterFnMax == d.IncoherentScatterFn[kGridPoints]);
+  FUZZ_CHECK(d.CoherentCumulativeMax == d.CoherentCumulative[kGridPoints]);
+}
+
+bool IsPlainItem(std::string_view item) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < item.size() && item[i] >= '0' && item[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < item.size() && item[i] == '-') ++i;
+  if (!digits()) return false;
+  if (i < item.size() && item[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < item.size() && (item[i] == 'e' || item[i] == 'E')) {
+    ++i;
+    if (i < item.size() && (item[i] == '-' || item[i] == '+')) ++i;
+    if (!digits()) return false;
+  }
+  return i == item.size();
+}
+
+// The verdict of an independent reading of a plain text: the expected tables when the file is
+// usable, nullopt inside when it must be refused; nullopt outside when the text is not plain
+// enough for this reading to judge.
+std::optional<std::optional<PhysicsData>> ReadPlain(std::string_view text) {
+  using Verdict = std::optional<std::optional<PhysicsData>>;
+  const Verdict refused{std::optional<PhysicsData>{}};
+  std::vector<double> items;
+  std::size_t needed = 2;
+  std::size_t at = 0;
+  while (items.size() < needed) {
+    if (at >= text.size()) return refused;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ',' && text[end] != '\n') ++end;
+    const std::string_view item = text.substr(at, end - at);
+    if (!IsPlainItem(item)) return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(item.data(), item.data() + item.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+      // Underflow to zero or a subnormal is a judgement call of the parser; overflow is not.
+      if (item.find_first_of("eE") != std::string_view::npos &&
+          item.find("-", item.find_first_of("eE")) != std::string_view::npos) {
+        return std::nullopt;
+      }
+      return refused;
+    }
+    if (result.ec != std::errc() || result.ptr != item.data() + item.size()) return std::nullopt;
+    items.push_back(value);
+    if (items.size() == 1) {
+      if (!(value >= 2 && value <= kMaxRows) || value != std::floor(value)) return refused;
+      needed = 1937 + 4 * static_cast<std::size_t>(value);
+    }
+    if (end == text.size() && items.size() < needed) return refused;
+    at = end + 1;
+  }
+
+  PhysicsData d;
+  const int rows = static_cast<int>(items[0]);
+  std::size_t next = 2;
+  for (int r = 1; r <= rows; ++r) {
+    d.PhantomCoefficients[r][4] = items[next++] * 1000;
+    for (int c = 1; c <= 3; ++c) d.PhantomCoefficients[r][c] = items[next++];
+  }
+  for (int r = 1; r <= kGridPoints; ++r) {
+    d.MomentumTransferGrid[r] = items[next++];
+    d.CoherentCumulative[r] = items[next++];
+    d.IncoherentScatterFn[r] = items[next++];
+  }
+  d.IncoherentScatterFnMax = d.IncoherentScatterFn[kGridPoints];
+  d.CoherentCumulativeMax = d.CoherentCumulative[kGridPoints];
+  for (auto* mu : {&d.TargetMu, &d.AluminiumMu, &d.CopperMu}) {
+    for (int i = 1; i <= kEnergyBins; ++i) {
+      ++next;
+      (*mu)[i] = items[next++];
+    }
+  }
+  if (!MeetsRules(d, rows)) return refused;
+  return Verdict{d};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const PhysicsData sentinel = Sentinel();
+  PhysicsData out = sentinel;
+  bool accepted = true;
+  try {
+    scatrix::ReadPhysicsData(text, kFileName, out);
+  } catch (const DataFileError& error) {
+    accepted = false;
+    const std::string_view message = error.what();
+    FUZZ_CHECK(!message.empty());
+    FUZZ_CHECK(message.find(kFileName) != std::string_view::npos);
+    FUZZ_CHECK(SameTables(out, sentinel));
+  }
+
+  if (accepted) {
+    CheckAccepted(out);
+    PhysicsData again;
+    scatrix::ReadPhysicsData(text, kFileName, again);
+    FUZZ_CHECK(SameTables(out, again));
+  }
+
+  if (const auto verdict = ReadPlain(text)) {
+    FUZZ_CHECK(accepted == verdict->has_value());
+    if (accepted) FUZZ_CHECK(SameTables(out, **verdict));
+  }
+  return 0;
+}
