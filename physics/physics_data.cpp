@@ -115,7 +115,13 @@ class MaterialFileReader {
   std::string_view fileName_;
 };
 
-std::string Text(const Value& value) { return std::string(value.item.text); }
+// A number as written in the file, shortened for the report.
+std::string Text(const Value& value) {
+  constexpr std::size_t kLimit = 24;
+  const std::string_view text = value.item.text;
+  if (text.size() <= kLimit) return std::string(text);
+  return std::string(text.substr(0, kLimit)) + "...";
+}
 
 void ReadRowCount(MaterialFileReader& file, int& rows) {
   const Value n = file.Read({"the number of phantom rows N"});
