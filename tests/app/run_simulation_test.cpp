@@ -1,0 +1,215 @@
+#include "app/run_simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/handlers.h"
+#include "test_window.h"
+#include "views/scene_views.h"
+
+namespace scatrix {
+namespace {
+
+using testing::DrawnAlone;
+using testing::EndsWith;
+using testing::Join;
+using testing::Since;
+using testing::StartsWith;
+
+std::vector<std::string> Counting(long long from, long long to) {
+  std::vector<std::string> texts;
+  for (long long k = from; k <= to; ++k) texts.push_back(std::to_string(k));
+  return texts;
+}
+
+TEST(RunSimulation, RunsOnePhotonPerWholeNumberUpToTheNumberInText6) {
+  const struct {
+    const char* text6;
+    long long photons;
+  } rows[] = {{"100", 100}, {"2.5", 2}, {"1", 1}, {"0.99", 0}, {"0", 0}, {"abc", 0}, {"-3", 0}};
+  for (const auto& row : rows) {
+    SCATRIX_LOADED_WINDOW(w);
+    w.form.SetText(6, row.text6);
+    const auto writes5 = w.form.writes[5];
+    ASSERT_TRUE(Start(w.sim)) << row.text6;
+    EXPECT_EQ(w.sim.state.TotalPhotons, row.photons) << row.text6;
+    EXPECT_EQ(w.form.GetText(5), std::to_string(row.photons)) << row.text6;
+    EXPECT_EQ(w.form.writes[5] - writes5, row.photons) << "one write of Text5 per photon";
+    EXPECT_EQ(w.form.GetText(6), row.text6) << "the run does not rewrite its input";
+
+    // Set-up first (Text5 read 0), beam outline, tracks, outlines on top.
+    const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
+    const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
+    const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+    if (row.photons == 0) {
+      EXPECT_EQ(w.picture1.primitives, Join({setup.plan, beam.plan, overlays.plan})) << row.text6;
+      EXPECT_EQ(w.picture2.primitives, Join({setup.side, beam.side, overlays.side})) << row.text6;
+    } else {
+      EXPECT_TRUE(StartsWith(w.picture1.primitives, Join({setup.plan, beam.plan}))) << row.text6;
+      EXPECT_TRUE(StartsWith(w.picture2.primitives, Join({setup.side, beam.side}))) << row.text6;
+      EXPECT_TRUE(EndsWith(w.picture1.primitives, overlays.plan)) << row.text6;
+      EXPECT_TRUE(EndsWith(w.picture2.primitives, overlays.side)) << row.text6;
+    }
+  }
+}
+
+TEST(RunSimulation, Text5CountsUpByOnePerPhotonAndCarriesOverToTheNextRun) {
+  SCATRIX_LOADED_WINDOW(w);
+  w.form.SetText(6, "5");
+  ASSERT_TRUE(Start(w.sim));
+  EXPECT_EQ(w.text5Seen, Counting(0, 5));
+
+  // A second Start without Clear: no new set-up, the count goes on from 5.
+  w.ForgetPumps();
+  w.form.SetText(6, "3");
+  const std::size_t planFrom = w.picture1.primitives.size();
+  const std::size_t sideFrom = w.picture2.primitives.size();
+  ASSERT_TRUE(Start(w.sim));
+  EXPECT_EQ(w.text5Seen, Counting(5, 8));
+  EXPECT_EQ(w.sim.state.TotalPhotons, 8);
+  const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
+  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  EXPECT_TRUE(StartsWith(Since(w.picture1, planFrom), beam.plan));
+  EXPECT_TRUE(StartsWith(Since(w.picture2, sideFrom), beam.side));
+  EXPECT_TRUE(EndsWith(Since(w.picture1, planFrom), overlays.plan));
+  EXPECT_TRUE(EndsWith(Since(w.picture2, sideFrom), overlays.side));
+}
+
+TEST(RunSimulation, DrawsTheSetUpWhenText5ReadsZero) {
+  const struct {
+    const char* text5;
+    bool setup;
+  } rows[] = {{"0", true},  {"abc", true}, {" 0.0", true}, {"", true},
+              {"5", false}, {"-1", false}, {"0.5", false}, {"2", false}};
+  for (const auto& row : rows) {
+    SCATRIX_LOADED_WINDOW(w);
+    w.form.SetText(6, "2");
+    ASSERT_TRUE(Start(w.sim));
+    w.form.SetText(5, row.text5);
+    w.form.SetText(6, "0");
+    const std::size_t planFrom = w.picture1.primitives.size();
+    const std::size_t sideFrom = w.picture2.primitives.size();
+    ASSERT_TRUE(Start(w.sim));
+    const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
+    const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
+    const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+    const std::vector<Primitive> none;
+    EXPECT_EQ(Since(w.picture1, planFrom),
+              Join({row.setup ? setup.plan : none, beam.plan, overlays.plan}))
+        << '"' << row.text5 << '"';
+    EXPECT_EQ(Since(w.picture2, sideFrom),
+              Join({row.setup ? setup.side : none, beam.side, overlays.side}))
+        << '"' << row.text5 << '"';
+    EXPECT_EQ(w.form.GetText(5), row.text5) << "a run without photons leaves Text5 as typed";
+  }
+}
+
+TEST(RunSimulation, ATypedZeroIsOverwrittenByTheRunningTotal) {
+  SCATRIX_LOADED_WINDOW(w);
+  w.form.SetText(6, "2");
+  ASSERT_TRUE(Start(w.sim));
+  w.form.SetText(5, "0");
+  w.form.SetText(6, "3");
+  w.ForgetPumps();
+  ASSERT_TRUE(Start(w.sim));
+  EXPECT_EQ(w.text5Seen, (std::vector<std::string>{"0", "3", "4", "5"}));
+  EXPECT_EQ(w.sim.state.TotalPhotons, 5);
+}
+
+TEST(RunSimulation, ANestedStartRunsWholeAndTheOuterRunResumesItsOwnLoop) {
+  SCATRIX_LOADED_WINDOW(w);
+  w.form.SetText(6, "5");
+  bool innerRan = false;
+  w.AtText5("2", [&] {
+    w.form.SetText(6, "3");
+    w.form.SetText(11, "5");
+    w.form.SetChecked(2, false);
+    innerRan = Start(w.sim);
+  });
+  ASSERT_TRUE(Start(w.sim));
+  EXPECT_TRUE(innerRan);
+  EXPECT_EQ(w.sim.state.TotalPhotons, 8) << "5 of the outer run and 3 of the inner";
+  EXPECT_EQ(w.text5Seen, Counting(0, 8));
+  // The outer run goes on with what the inner one left in the shared state.
+  EXPECT_EQ(w.sim.state.PhantomThickness, 5.0);
+  EXPECT_EQ(w.sim.state.FillPhantom, 0);
+  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  EXPECT_TRUE(EndsWith(w.picture2.primitives, overlays.side));
+}
+
+TEST(RunSimulation, ExitInANestedRunEndsBothRunsAtOnce) {
+  SCATRIX_LOADED_WINDOW(w);
+  w.form.SetText(6, "5");
+  bool innerRan = true;
+  long long pumpAtExit = 0;
+  w.AtText5("2", [&] {
+    w.form.SetText(6, "3");
+    innerRan = Start(w.sim);
+  });
+  w.AtText5("4", [&] {
+    Exit(w.sim);
+    pumpAtExit = w.pump.pumps;
+  });
+  EXPECT_FALSE(Start(w.sim));
+  EXPECT_FALSE(innerRan);
+  EXPECT_TRUE(w.sim.exitRequested);
+  EXPECT_TRUE(w.form.hidden);
+  EXPECT_EQ(w.pump.pumps, pumpAtExit) << "no pump after the one that ran Exit";
+  EXPECT_EQ(w.sim.state.TotalPhotons, 4);
+}
+
+TEST(RunSimulation, ClearDuringARunRestartsTheCountAndTheRunGoesOn) {
+  SCATRIX_LOADED_WINDOW(w);
+  w.form.SetText(6, "5");
+  std::size_t planAtClear = 0;
+  w.AtText5("3", [&] {
+    Clear(w.sim);
+    planAtClear = w.picture1.primitives.size();
+  });
+  ASSERT_TRUE(Start(w.sim));
+  EXPECT_EQ(w.text5Seen, (std::vector<std::string>{"0", "1", "2", "3", "0", "1", "2"}));
+  EXPECT_EQ(w.sim.state.TotalPhotons, 2);
+  // The outlines come back only with the closing drawings.
+  const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
+  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto afterClear = Since(w.picture1, planAtClear);
+  EXPECT_TRUE(EndsWith(afterClear, overlays.plan));
+  if (!setup.plan.empty()) {
+    EXPECT_FALSE(StartsWith(afterClear, setup.plan));
+  }
+}
+
+TEST(RunSimulation, SlowModeBeginsEveryPhotonWithAPauseAndIsReadOnlyByStart) {
+  const struct {
+    const char* name;
+    bool slowAtStart, slowDuringRun, pauses;
+  } rows[] = {{"slow", true, true, true},
+              {"fast", false, false, false},
+              {"slow ticked during the run", false, true, false},
+              {"slow unticked during the run", true, false, true}};
+  for (const auto& row : rows) {
+    SCATRIX_LOADED_WINDOW(w);
+    w.form.SetText(6, "2");
+    w.form.SetChecked(1, row.slowAtStart);
+    w.AtText5("0", [&] { w.form.SetChecked(1, row.slowDuringRun); });
+    ASSERT_TRUE(Start(w.sim)) << row.name;
+    for (const char* text5 : {"1", "2"}) {
+      if (row.pauses) {
+        EXPECT_GE(w.pumpsAtText5[text5], 10000) << row.name << ", photon " << text5;
+      } else {
+        EXPECT_LT(w.pumpsAtText5[text5], 10000) << row.name << ", photon " << text5;
+      }
+    }
+  }
+}
+
+TEST(SlowPause, PumpsTenThousandTimes) {
+  testing::TestWindow w;
+  SlowPause(w.sim);
+  EXPECT_EQ(w.pump.pumps, 10000);
+}
+
+}  // namespace
+}  // namespace scatrix

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/handlers.h"
+#include "app/memory_form.h"
+#include "app/recording_surface.h"
+#include "app/simulation.h"
+
+namespace scatrix::testing {
+
+// A recording surface that also notes its number in a journal shared by the three pictures
+// whenever it is cleared, so the order of clearing across pictures can be checked.
+class JournalSurface : public RecordingSurface {
+ public:
+  JournalSurface(int number, std::vector<int>& journal) : number_(number), journal_(journal) {}
+  void Clear() override {
+    journal_.push_back(number_);
+    RecordingSurface::Clear();
+  }
+
+ private:
+  int number_;
+  std::vector<int>& journal_;
+};
+
+// The window held in memory: three recording pictures, the fields, a scripted pump and a
+// simulation warmed up from a fixed clock reading. The pump notes the text of Text5 at every
+// pump and runs the actions set for the first pump at which Text5 shows a given text.
+struct TestWindow {
+  std::vector<int> clearJournal;
+  JournalSurface picture1{1, clearJournal};
+  JournalSurface picture2{2, clearJournal};
+  JournalSurface picture3{3, clearJournal};
+  ScriptedPump pump;
+  MemoryForm form;
+  Simulation sim{Ports{picture1, picture2, picture3, pump, form},
+                 [] { return std::string("12:34:56"); }};
+
+  // Text5 at every pump, repeats of the same text in a row shown once.
+  std::vector<std::string> text5Seen;
+  // Number of pumps at which Text5 showed each text.
+  std::map<std::string, long long> pumpsAtText5;
+
+  TestWindow() {
+    pump.onPump = [this](long long) {
+      const std::string text5 = form.GetText(5);
+      if (text5Seen.empty() || text5Seen.back() != text5) text5Seen.push_back(text5);
+      ++pumpsAtText5[text5];
+      for (auto& action : actions_) {
+        if (!action.done && action.text5 == text5) {
+          action.done = true;
+          action.run();
+        }
+      }
+    };
+  }
+
+  // Runs `action` inside the first pump at which Text5 shows `text5`.
+  void AtText5(std::string text5, std::function<void()> action) {
+    actions_.push_back({std::move(text5), std::move(action), false});
+  }
+
+  void ForgetPumps() {
+    text5Seen.clear();
+    pumpsAtText5.clear();
+  }
+
+ private:
+  struct Action {
+    std::string text5;
+    std::function<void()> run;
+    bool done;
+  };
+  std::vector<Action> actions_;
+};
+
+inline std::filesystem::path MaterialFile() {
+  return std::filesystem::path(SCATRIX_SOURCE_DIR) / "data" / "material.dat";
+}
+
+// A loaded window, or the test is skipped while the data file cannot be used.
+#define SCATRIX_LOADED_WINDOW(name)                                              \
+  auto name##_owner = std::make_unique<::scatrix::testing::TestWindow>();        \
+  auto& name = *name##_owner;                                                    \
+  try {                                                                          \
+    ::scatrix::Load(name.sim, ::scatrix::testing::MaterialFile());               \
+  } catch (const ::scatrix::DataFileError& error) {                              \
+    GTEST_SKIP() << "material.dat not usable: " << error.what();                 \
+  }
+
+// What a view procedure draws into the two views on its own, for a run state like `state`.
+struct ViewDrawing {
+  std::vector<Primitive> plan, side;
+};
+inline ViewDrawing DrawnAlone(void (*procedure)(Simulation&), const RunState& state) {
+  TestWindow alone;
+  alone.sim.state = state;
+  procedure(alone.sim);
+  return {alone.picture1.primitives, alone.picture2.primitives};
+}
+
+inline std::vector<Primitive> Join(std::initializer_list<std::vector<Primitive>> parts) {
+  std::vector<Primitive> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The primitives of `surface` recorded from position `from` on.
+inline std::vector<Primitive> Since(const RecordingSurface& surface, std::size_t from) {
+  return {surface.primitives.begin() + static_cast<std::ptrdiff_t>(from), surface.primitives.end()};
+}
+
+inline bool StartsWith(const std::vector<Primitive>& all, const std::vector<Primitive>& head) {
+  return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
+}
+inline bool EndsWith(const std::vector<Primitive>& all, const std::vector<Primitive>& tail) {
+  return all.size() >= tail.size() && std::equal(tail.begin(), tail.end(), all.end() - tail.size());
+}
+
+}  // namespace scatrix::testing
