@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "material_fixture.h"
 #include "physics/data_items.h"
 
@@ -129,7 +131,7 @@ TEST(PhysicsData, IgnoredNumbersDoNotMatter) {
   ExpectSameTables(Load(JoinRows(changed, 4)), f.expected);
 }
 
-TEST(PhysicsData, ReportsOnlyWhenTheWholeFileIsAccepted) {
+TEST(PhysicsData, TablesAreWrittenOnlyWhenTheWholeFileIsAccepted) {
   PhysicsData data;
   data.TargetMu[1] = 42;
   data.PhantomCoefficients[1][4] = 42;
@@ -370,7 +372,7 @@ class MaterialFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("scatrix-physics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ("scatrix-physics-" + std::to_string(::getpid()) +
             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
