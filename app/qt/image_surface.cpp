@@ -27,6 +27,23 @@ double Tame(double v) {
   return v;
 }
 
+// The point where the line through (x1, y1) and (x2, y2) meets edge `edge` (0 left, 1 right,
+// 2 top, 3 bottom) of [lo, hiX] x [lo, hiY]. The coordinate across the edge is the edge itself;
+// the one along it is taken from the endpoint nearer the edge, so an endpoint at 1e300 does not
+// wipe out the digits of the other.
+void PointOnEdge(int edge, double x1, double y1, double x2, double y2, double lo, double hiX,
+                 double hiY, double& x, double& y) {
+  if (edge < 2) {
+    x = edge == 0 ? lo : hiX;
+    const bool first = std::fabs(x - x1) <= std::fabs(x - x2);
+    y = (first ? y1 : y2) + (x - (first ? x1 : x2)) * ((y2 - y1) / (x2 - x1));
+  } else {
+    y = edge == 2 ? lo : hiY;
+    const bool first = std::fabs(y - y1) <= std::fabs(y - y2);
+    x = (first ? x1 : x2) + (y - (first ? y1 : y2)) * ((x2 - x1) / (y2 - y1));
+  }
+}
+
 // Cuts the segment to [lo, hiX] x [lo, hiY] (Liang-Barsky, in double); false when nothing is left.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo, double hiX,
                  double hiY) {
@@ -34,6 +51,8 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo, doub
   const double dy = y2 - y1;
   double t0 = 0.0;
   double t1 = 1.0;
+  int edge0 = -1;
+  int edge1 = -1;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {x1 - lo, hiX - x1, y1 - lo, hiY - y1};
   for (int i = 0; i < 4; ++i) {
@@ -44,18 +63,26 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo, doub
     const double r = q[i] / p[i];
     if (p[i] < 0.0) {
       if (r > t1) return false;
-      t0 = std::max(t0, r);
+      if (r > t0) {
+        t0 = r;
+        edge0 = i;
+      }
     } else {
       if (r < t0) return false;
-      t1 = std::min(t1, r);
+      if (r < t1) {
+        t1 = r;
+        edge1 = i;
+      }
     }
   }
-  const double sx = x1;
-  const double sy = y1;
-  x1 = sx + t0 * dx;
-  y1 = sy + t0 * dy;
-  x2 = sx + t1 * dx;
-  y2 = sy + t1 * dy;
+  double ax = x1, ay = y1, bx = x2, by = y2;
+  if (edge0 >= 0) PointOnEdge(edge0, x1, y1, x2, y2, lo, hiX, hiY, ax, ay);
+  if (edge1 >= 0) PointOnEdge(edge1, x1, y1, x2, y2, lo, hiX, hiY, bx, by);
+  // Whatever rounding did, the ends stay inside the clip box, so they convert to int safely.
+  x1 = std::clamp(ax, lo, hiX);
+  y1 = std::clamp(ay, lo, hiY);
+  x2 = std::clamp(bx, lo, hiX);
+  y2 = std::clamp(by, lo, hiY);
   return true;
 }
 
@@ -148,8 +175,10 @@ void ImageSurface::FilledBox(float x1, float y1, float x2, float y2, int colour)
   d = clampY(d);
   const QRect rect(QPoint(ToPixel(std::min(a, c)), ToPixel(std::min(b, d))),
                    QPoint(ToPixel(std::max(a, c)), ToPixel(std::max(b, d))));
-  QPainter painter(&image_);
-  painter.fillRect(rect, PaletteColour(colour));
+  {
+    QPainter painter(&image_);
+    painter.fillRect(rect, PaletteColour(colour));
+  }
   dirty_ = true;
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }

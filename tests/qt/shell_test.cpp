@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/handlers.h"
+#include "app/qt/picture_box.h"
+#include "app/qt/shell.h"
+
+namespace scatrix {
+namespace {
+
+std::string FixedClock() { return "12:34:56"; }
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { shell.Load(FindMaterialFile(SCATRIX_BIN_DIR)); }
+
+  void Type(int field, const char* text) {
+    QLineEdit* edit = shell.Window().Text(field);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+  }
+  void Click(int button) { QTest::mouseClick(shell.Window().Command(button), Qt::LeftButton); }
+  QString Shown(int field) { return shell.Window().Text(field)->text(); }
+
+  Shell shell{FixedClock};
+};
+
+TEST_F(ShellTest, LoadGivesTheFieldsAndBoxesTheirDefaults) {
+  const char* defaults[] = {"100", "2.5", "1", "0", "0", "100", "0", "0", "0", "0", "20", ""};
+  for (int field = 1; field <= 12; ++field) {
+    EXPECT_EQ(shell.Fields().GetText(field), defaults[field - 1]) << "Text" << field;
+    EXPECT_EQ(Shown(field), QString::fromLatin1(defaults[field - 1])) << "Text" << field;
+  }
+  EXPECT_FALSE(shell.Window().Check(1)->isChecked());
+  EXPECT_TRUE(shell.Window().Check(2)->isChecked());
+}
+
+TEST_F(ShellTest, DrawingsMadeBeforeTheWindowIsShownAreOnScreen) {
+  PictureBox* plan = shell.Window().Picture(1);
+  plan->FilledBox(-2500, -2500, 0, 0, 12);
+  shell.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.Window()));
+  const QImage onScreen = plan->grab().toImage();
+  const QPoint inside = plan->contentsRect().topLeft() + QPoint(10, 10);
+  EXPECT_EQ(onScreen.pixel(inside), qRgb(255, 0, 0));
+  const QPoint beyond = plan->contentsRect().topLeft() + QPoint(300, 300);
+  EXPECT_EQ(onScreen.pixel(beyond), qRgb(64, 64, 64));
+}
+
+TEST_F(ShellTest, StartClickRunsAndTheTotalCountsUp) {
+  shell.Show();
+  Type(6, "3");
+  EXPECT_EQ(shell.Fields().GetText(6), "3");
+  std::vector<std::string> seen;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { seen.push_back(shell.Fields().GetText(5)); });
+  watch.start(0);
+  Click(1);
+  watch.stop();
+  EXPECT_EQ(shell.Sim().state.TotalPhotons, 3);
+  EXPECT_EQ(shell.Fields().GetText(5), "3");
+  EXPECT_EQ(Shown(5), QStringLiteral("3")) << "fields are flushed when a run ends";
+  // Read at every pump: "0" until the first photon is counted, then one more per photon.
+  ASSERT_FALSE(seen.empty());
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]);
+  for (const char* total : {"1", "2", "3"}) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), total), seen.end()) << total;
+  }
+  EXPECT_LE(seen.back(), "3");
+
+  Click(1);
+  EXPECT_EQ(Shown(5), QStringLiteral("6")) << "a second run continues the total";
+  Click(3);
+  for (int field : {5, 7, 8, 9, 10}) EXPECT_EQ(Shown(field), QStringLiteral("0"));
+  EXPECT_EQ(Shown(6), QStringLiteral("3"));
+}
+
+TEST_F(ShellTest, CoreWritesAreReadBackAtOnceAndShownAtTheNextFlush) {
+  shell.Fields().SetCount(5, 42);
+  shell.Fields().SetText(12, "55.5");
+  EXPECT_EQ(shell.Fields().GetText(5), "42");
+  EXPECT_EQ(shell.Fields().GetText(12), "55.5");
+  shell.Flush();
+  EXPECT_EQ(Shown(5), QStringLiteral("42"));
+  EXPECT_EQ(Shown(12), QStringLiteral("55.5"));
+  Type(5, "7x");
+  EXPECT_EQ(shell.Fields().GetText(5), "7x") << "a user edit replaces the stored count";
+}
+
+TEST_F(ShellTest, ReportsOnTheOffscreenPlatformAreRecordedWithoutBlocking) {
+  shell.Fields().Report("refused");
+  ASSERT_EQ(shell.Fields().Reports().size(), 1u);
+  EXPECT_EQ(shell.Fields().Reports()[0], "refused");
+}
+
+// Start, then Start again inside the run, then Exit inside the nested run: both runs unwind
+// to their Start handlers and the event loop ends with status 0.
+TEST_F(ShellTest, ExitDuringANestedRunEndsTheProgramWithStatusZero) {
+  shell.Show();
+  Type(6, "100000000");
+  bool outerReturned = false;
+  bool innerReturned = false;
+  bool innerWasRunningAtExit = false;
+  bool outerWasRunningAtExit = false;
+  std::int64_t photonsBeforeInner = 0;
+  QTimer::singleShot(0, [&] {
+    Click(1);
+    outerReturned = true;
+  });
+  QTimer::singleShot(100, [&] {
+    photonsBeforeInner = shell.Sim().state.TotalPhotons;
+    Click(1);
+    innerReturned = true;
+  });
+  QTimer::singleShot(200, [&] {
+    innerWasRunningAtExit = !innerReturned && photonsBeforeInner > 0;
+    outerWasRunningAtExit = !outerReturned;
+    Click(2);
+  });
+  const int status = QApplication::exec();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(innerWasRunningAtExit);
+  EXPECT_TRUE(outerWasRunningAtExit);
+  EXPECT_TRUE(outerReturned);
+  EXPECT_TRUE(innerReturned);
+  EXPECT_TRUE(shell.Sim().exitRequested);
+  EXPECT_FALSE(shell.Window().isVisible());
+  EXPECT_LT(shell.Sim().state.TotalPhotons, 100000000);
+}
+
+TEST_F(ShellTest, ClosingTheWindowStopsEveryLaterRun) {
+  shell.Show();
+  shell.Window().close();
+  EXPECT_TRUE(shell.Sim().exitRequested);
+  EXPECT_FALSE(Start(shell.Sim()));
+}
+
+}  // namespace
+}  // namespace scatrix
