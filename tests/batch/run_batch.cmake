@@ -6,6 +6,7 @@
 #   JSON_EQUAL=<path>=<value>|...  members of the printed object, path parts separated by "/",
 #                          e.g. fields/Text1=80; the value "NULL" means a JSON null
 #   TRACE=<file>           the trace file: every line one primitive object
+#   PRODUCES=<file>        a file the run must leave behind, not empty
 #   COPY_TO=<dir>          run a copy of the program placed alone in <dir>
 #   SAME_TWICE=1           a second run must print the same object (photon rate aside)
 #   SKIP_IF_DATA_REFUSED=1 status 1 (material.dat not usable yet) skips the test instead
@@ -33,6 +34,9 @@ endif()
 if(DEFINED TRACE)
   file(REMOVE "${TRACE}")
 endif()
+if(DEFINED PRODUCES)
+  file(REMOVE "${PRODUCES}")
+endif()
 
 function(run_once out_var err_var status_var)
   execute_process(COMMAND "${program}" ${args}
@@ -55,6 +59,16 @@ if(DEFINED STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")
 endif()
 if(DEFINED STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
   message(FATAL_ERROR "stderr does not match ${STDERR_REGEX}:\n${err}")
+endif()
+
+if(DEFINED PRODUCES)
+  if(NOT EXISTS "${PRODUCES}")
+    message(FATAL_ERROR "${PRODUCES} was not written")
+  endif()
+  file(SIZE "${PRODUCES}" size)
+  if(size EQUAL 0)
+    message(FATAL_ERROR "${PRODUCES} is empty")
+  endif()
 endif()
 
 if(DEFINED JSON_EQUAL)
