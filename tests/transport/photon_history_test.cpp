@@ -211,8 +211,9 @@ Direction Turn(Direction d, double cS, double sS, int k) {
 }
 
 TEST(RotateDirection, AzimuthRulesOnTheZAxis) {
-  // Sideways along +x, turned by 90 degrees about psi = 0: straight down the z axis.
-  const Direction onAxis = Turn({0, 1, 1, 0}, 0, 1, 0);
+  // Sideways in the x-y plane, turned by 90 degrees about psi = 0: straight down the z axis,
+  // where the azimuth is reset.
+  const Direction onAxis = Turn({0, 1, 0.6, 0.8}, 0, 1, 0);
   EXPECT_EQ(onAxis.ct, 1);
   EXPECT_EQ(onAxis.st, 0);
   EXPECT_EQ(onAxis.cp, 1);
