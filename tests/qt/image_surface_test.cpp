@@ -61,6 +61,12 @@ const std::vector<DrawingCase>& Cases() {
       {"BoxIsAnOutline", 1, [](ImageSurface& s) { s.Box(-1000, -1000, 1000, 1000, 14); },
        qRgb(255, 255, 0), {{123, 123}, {289, 123}, {123, 289}, {289, 289}, {206, 123}},
        {{206, 206}}},
+      {"WideFilledBoxHasItsBorderInTheColour", 1,
+       [](ImageSurface& s) {
+         s.SetLineWidth(3);
+         s.FilledBox(-1000, -1000, 1000, 1000, 14);
+       },
+       qRgb(255, 255, 0), {{122, 206}, {206, 206}, {290, 206}}, {{119, 206}, {293, 206}}},
       {"WideLinesAreWide", 1,
        [](ImageSurface& s) {
          s.SetLineWidth(5);
