@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/leading_number.h"
@@ -52,7 +54,11 @@ TEST(TubeSpectrum, BinsLineFactorAndVoltageCap) {
     const TubeSpectrumBuild build = ComputeTubeSpectrum(
         fx.sim.data, LeadingNumber(fx.form.GetText(1)), 0.25, 0.1, 0.0, spectrum, cdf);
     EXPECT_EQ(build.n, row.n);
-    EXPECT_NEAR(build.f, row.f, 5e-5);
+    if (row.f == 0) {
+      EXPECT_EQ(build.f, 0.0);
+    } else {
+      EXPECT_NEAR(build.f, row.f, 5e-5);
+    }
     // Exactly bins 2..n are written.
     for (int i = 0; i <= 300; ++i) {
       const bool written = i >= 2 && i <= row.n;
@@ -238,6 +244,45 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
     EXPECT_TRUE(fx.form.reports.empty());
     EXPECT_TRUE(fx.picture3.primitives.empty());
     EXPECT_EQ(fx.pump.pumps, 0);
+  }
+}
+
+// The shipped material.dat: the default entries build, and the extreme filters are refused for
+// the same causes as with the synthetic tables.
+TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
+  std::ifstream in(SCATRIX_SOURCE_DIR "/data/material.dat", std::ios::binary);
+  ASSERT_TRUE(in) << "data/material.dat";
+  std::ostringstream text;
+  text << in.rdbuf();
+  const struct {
+    const char* name;
+    const char* kV;
+    const char* inherent;
+    const char* aluminium;
+    const char* copper;
+    const char* message;  // nullptr: accepted
+  } rows[] = {
+      {"defaults", "100", "2.5", "1", "0", nullptr},
+      {"copperFiltered", "149.5", "2.5", "1", "0.5", nullptr},
+      {"slightlyNegativeAluminium", "100", "2.5", "-1", "0", nullptr},
+      {"thickAluminium", "100", "2.5", "50000", "0", kAbsorbed},
+      {"veryNegativeCopper", "100", "2.5", "1", "-100", kOverflow},
+      {"negativeAluminiumBelow5keV", "100", "0", "-0.3", "0", kBelow5keV},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SourceFixture fx;
+    ReadPhysicsData(text.str(), "material.dat", fx.sim.data);
+    fx.SetTube(row.kV, row.inherent, row.aluminium, row.copper);
+    const auto refusal = BuildTubeSpectrum(fx.sim);
+    if (row.message == nullptr) {
+      EXPECT_FALSE(refusal.has_value()) << *refusal;
+      EXPECT_NEAR(fx.sim.state.SpectrumCdf[fx.sim.state.SpectrumBins], 1.0, 1e-12);
+    } else {
+      ASSERT_TRUE(refusal.has_value());
+      EXPECT_EQ(*refusal, row.message);
+      EXPECT_EQ(fx.sim.state.SpectrumBins, 0);
+    }
   }
 }
 
