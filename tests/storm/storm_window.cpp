@@ -386,8 +386,14 @@ void Storm::Summary(double seconds) const {
   std::printf("storm: %.1f s, peak resident memory %lld kB\n", seconds, PeakResidentKb());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long long kPeakLimitKb = 600 * 1024;  // the sanitizer's shadow memory and quarantine
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#define SCATRIX_STORM_SANITIZED 1
+#endif
+#endif
+#if defined(SCATRIX_STORM_SANITIZED)
+// The address sanitizer keeps freed blocks in a quarantine of up to 256 MB and adds its shadow.
+constexpr long long kPeakLimitKb = 768 * 1024;
 #else
 constexpr long long kPeakLimitKb = 200 * 1024;
 #endif
