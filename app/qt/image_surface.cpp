@@ -124,13 +124,52 @@ SurfaceLook PictureLook(int picture) {
   return look;
 }
 
-QColor PaletteColour(int index) {
-  static const QRgb kPalette[16] = {
+QRgb PaletteRgb(int index) {
+  static constexpr QRgb kPalette[16] = {
       qRgb(0, 0, 0),     qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
       qRgb(128, 0, 0),   qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
       qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
       qRgb(255, 0, 0),   qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
-  return QColor(kPalette[index & 15]);
+  return kPalette[index & 15];
+}
+
+QColor PaletteColour(int index) { return QColor(PaletteRgb(index)); }
+
+void PlotLine(QImage& image, QPoint from, QPoint to, QRgb colour) {
+  const unsigned width = static_cast<unsigned>(image.width());
+  const unsigned height = static_cast<unsigned>(image.height());
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  int x = from.x(), y = from.y();
+  const int dx = std::abs(to.x() - x), sx = x < to.x() ? 1 : -1;
+  const int dy = -std::abs(to.y() - y), sy = y < to.y() ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
+      reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+    }
+    if (x == to.x() && y == to.y()) break;
+    const int twice = 2 * err;
+    if (twice >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void FillRect(QImage& image, const QRect& rect, QRgb colour) {
+  const QRect cut = rect.intersected(image.rect());
+  if (cut.isEmpty()) return;
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = cut.top(); y <= cut.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    std::fill(row + cut.left(), row + cut.right() + 1, colour);
+  }
 }
 
 ImageSurface::ImageSurface(const SurfaceLook& look)
@@ -147,11 +186,15 @@ void ImageSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   // A margin beyond the image keeps wide lines and their caps whole at the edge.
   const double margin = lineWidth_ + 2;
   if (!ClipSegment(a, b, c, d, -margin, image_.width() + margin, image_.height() + margin)) return;
-  QPainter painter(&image_);
-  QPen pen(PaletteColour(colour), lineWidth_ <= 1 ? 0 : lineWidth_, Qt::SolidLine,
-           Qt::RoundCap, Qt::RoundJoin);
-  painter.setPen(pen);
-  painter.drawLine(QPoint(ToPixel(a), ToPixel(b)), QPoint(ToPixel(c), ToPixel(d)));
+  const QPoint from(ToPixel(a), ToPixel(b));
+  const QPoint to(ToPixel(c), ToPixel(d));
+  if (lineWidth_ <= 1) {
+    PlotLine(image_, from, to, PaletteRgb(colour));
+  } else {
+    QPainter painter(&image_);
+    painter.setPen(QPen(PaletteColour(colour), lineWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(from, to);
+  }
   dirty_ = true;
 }
 
@@ -175,10 +218,7 @@ void ImageSurface::FilledBox(float x1, float y1, float x2, float y2, int colour)
   d = clampY(d);
   const QRect rect(QPoint(ToPixel(std::min(a, c)), ToPixel(std::min(b, d))),
                    QPoint(ToPixel(std::max(a, c)), ToPixel(std::max(b, d))));
-  {
-    QPainter painter(&image_);
-    painter.fillRect(rect, PaletteColour(colour));
-  }
+  FillRect(image_, rect, PaletteRgb(colour));
   dirty_ = true;
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }

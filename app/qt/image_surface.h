@@ -27,6 +27,15 @@ SurfaceLook PictureLook(int picture);
 
 // The colour of a palette index 0..15; indices outside wrap into the palette.
 QColor PaletteColour(int index);
+QRgb PaletteRgb(int index);
+
+// A 1-pixel line from one pixel to the other, both ends included (Bresenham), written straight
+// into the scanlines of an RGB32 image; pixels off the image are skipped. The same pixels, to
+// within one, as a cosmetic QPainter line between the two points.
+void PlotLine(QImage& image, QPoint from, QPoint to, QRgb colour);
+// Every pixel of the rectangle (corners included) that lies on the RGB32 image, as
+// QPainter::fillRect fills it.
+void FillRect(QImage& image, const QRect& rect, QRgb colour);
 
 // A persistent image of a surface's inner area with its user coordinates. Every primitive goes
 // straight into the image; a widget or an exported PNG only shows it.

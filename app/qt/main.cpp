@@ -12,6 +12,7 @@
 #include "physics/physics_data.h"
 
 int main(int argc, char** argv) {
+  scatrix::PrepareProcess();
   QApplication app(argc, argv);
   scatrix::ApplyWindowLook(app);
   scatrix::Shell shell(scatrix::SystemClock);

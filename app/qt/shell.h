@@ -9,6 +9,10 @@
 
 namespace scatrix {
 
+// Settings of the process that must be made before the application object exists; the program
+// and its benchmarks call it first thing.
+void PrepareProcess();
+
 // The window wired to the core: Form2 with its pictures, the form and pump ports, the
 // Simulation, and the buttons connected to the handlers.
 class Shell {

@@ -1,0 +1,151 @@
+// bench_qt_window: the real window, built the way the program builds it (shell.h), on whichever
+// platform QT_QPA_PLATFORM names (offscreen when unset). Prints one line of key=value pairs.
+//
+//   bench_qt_window run PHOTONS     types PHOTONS into Text6, clicks Start, and reports the CPU
+//                                   time per photon (whole process and the run alone), repaints
+//                                   per second of the plan and side views during the run,
+//                                   start-up to the first paint of the window, peak memory
+//   bench_qt_window pumps N PHOTONS makes N idle pumps through the window's pump, no physics,
+//                                   and reports their CPU time divided by PHOTONS
+//
+// SCATRIX_BENCH_T0_NS (read by this program only): the wall clock in ns since the epoch when
+// the caller started the process; start-up is measured from it when set.
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/handlers.h"
+#include "app/qt/fonts.h"
+#include "app/qt/picture_box.h"
+#include "app/qt/shell.h"
+
+namespace {
+
+double WallNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
+double MonotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+long MaxRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// VmHWM of /proc/self/status in kB, 0 when it cannot be read.
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// Counts the paint events a widget receives; notes the wall clock of the first.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  long long paints = 0;
+  double firstNs = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      if (paints++ == 0) firstNs = WallNs();
+    }
+    return false;
+  }
+};
+
+std::string FixedClock() { return "10:00:00"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (!((mode == "run" && argc == 3) || (mode == "pumps" && argc == 4))) {
+    std::fprintf(stderr, "usage: bench_qt_window run PHOTONS | pumps N PHOTONS\n");
+    return 2;
+  }
+  const char* t0Text = std::getenv("SCATRIX_BENCH_T0_NS");
+  const double t0Ns = t0Text ? std::atof(t0Text) : WallNs();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  scatrix::PrepareProcess();
+  QApplication app(argc, argv);
+  scatrix::ApplyWindowLook(app);
+  scatrix::Shell shell(FixedClock);
+  shell.Load(scatrix::FindMaterialFile(QCoreApplication::applicationDirPath().toStdString()));
+  PaintCounter windowPaints(&shell.Window());
+  shell.Show();
+  const double waitUntil = MonotonicSeconds() + 10.0;
+  while (windowPaints.paints == 0 && MonotonicSeconds() < waitUntil) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  const double startupMs = (windowPaints.firstNs - t0Ns) / 1e6;
+  QCoreApplication::processEvents();
+
+  if (mode == "pumps") {
+    const long long pumps = std::atoll(argv[2]);
+    const double photons = std::atof(argv[3]);
+    const double cpu0 = ProcessCpuSeconds();
+    for (long long i = 0; i < pumps; ++i) shell.Pump().ProcessEvents();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    std::printf("pumps=%lld platform=%s cpu_us_per_pump=%.4f cpu_us_per_photon=%.4f\n", pumps,
+                qPrintable(QGuiApplication::platformName()), 1e6 * cpu / static_cast<double>(pumps),
+                1e6 * cpu / photons);
+    return 0;
+  }
+
+  QLineEdit* photonsField = shell.Window().Text(6);
+  photonsField->selectAll();
+  QTest::keyClicks(photonsField, QString::fromLatin1(argv[2]));
+  QCoreApplication::processEvents();
+  PaintCounter planPaints(shell.Window().Picture(1));
+  PaintCounter sidePaints(shell.Window().Picture(2));
+
+  const double cpu0 = ProcessCpuSeconds();
+  const double wall0 = MonotonicSeconds();
+  shell.Window().Command(1)->click();
+  const double wall = MonotonicSeconds() - wall0;
+  const double cpuAll = ProcessCpuSeconds();
+  const double cpuRun = cpuAll - cpu0;
+  const long long photons = static_cast<long long>(shell.Sim().state.TotalPhotons);
+  const double n = static_cast<double>(photons);
+  std::printf(
+      "photons=%lld platform=%s cpu_us_per_photon=%.4f run_cpu_us_per_photon=%.4f "
+      "run_wall_s=%.3f plan_repaints_per_s=%.1f side_repaints_per_s=%.1f frames=%lld "
+      "startup_ms=%.1f vmhwm_kb=%ld maxrss_kb=%ld\n",
+      photons, qPrintable(QGuiApplication::platformName()), 1e6 * cpuAll / n, 1e6 * cpuRun / n,
+      wall, static_cast<double>(planPaints.paints) / wall,
+      static_cast<double>(sidePaints.paints) / wall, shell.Pump().Frames(), startupMs,
+      PeakResidentKb(), MaxRssKb());
+  return 0;
+}
