@@ -1,6 +1,7 @@
 #include "app/qt/image_surface.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include <QPainter>
@@ -140,23 +141,37 @@ void PlotLine(QImage& image, QPoint from, QPoint to, QRgb colour) {
   const unsigned height = static_cast<unsigned>(image.height());
   uchar* const bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  int x = from.x(), y = from.y();
-  const int dx = std::abs(to.x() - x), sx = x < to.x() ? 1 : -1;
-  const int dy = -std::abs(to.y() - y), sy = y < to.y() ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
+  const auto plot = [&](int x, int y) {
     if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height) {
       reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
     }
-    if (x == to.x() && y == to.y()) break;
-    const int twice = 2 * err;
-    if (twice >= dy) {
-      err += dy;
-      x += sx;
+  };
+  const bool steep = std::abs(to.y() - from.y()) > std::abs(to.x() - from.x());
+  // Walk the major axis upwards; the minor coordinate is floor(exact value), held as a quotient
+  // and a remainder in [0, span), which rounds the way the raster engine's cosmetic pen does.
+  int major0 = steep ? from.y() : from.x(), minor0 = steep ? from.x() : from.y();
+  int major1 = steep ? to.y() : to.x(), minor1 = steep ? to.x() : to.y();
+  if (major0 > major1) {
+    std::swap(major0, major1);
+    std::swap(minor0, minor1);
+  }
+  const int span = major1 - major0;
+  const int rise = minor1 - minor0;
+  int minor = minor0;
+  int remainder = 0;
+  for (int major = major0; major <= major1; ++major) {
+    if (steep) {
+      plot(minor, major);
+    } else {
+      plot(major, minor);
     }
-    if (twice <= dx) {
-      err += dx;
-      y += sy;
+    remainder += rise;
+    if (remainder >= span && rise > 0) {
+      remainder -= span;
+      ++minor;
+    } else if (remainder < 0) {
+      remainder += span;
+      --minor;
     }
   }
 }

@@ -29,9 +29,9 @@ SurfaceLook PictureLook(int picture);
 QColor PaletteColour(int index);
 QRgb PaletteRgb(int index);
 
-// A 1-pixel line from one pixel to the other, both ends included (Bresenham), written straight
-// into the scanlines of an RGB32 image; pixels off the image are skipped. The same pixels, to
-// within one, as a cosmetic QPainter line between the two points.
+// A 1-pixel line from one pixel to the other, both ends included, written straight into the
+// scanlines of an RGB32 image; pixels off the image are skipped. The same pixels, to within one,
+// as a cosmetic QPainter line between the two points.
 void PlotLine(QImage& image, QPoint from, QPoint to, QRgb colour);
 // Every pixel of the rectangle (corners included) that lies on the RGB32 image, as
 // QPainter::fillRect fills it.
