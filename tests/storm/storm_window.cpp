@@ -37,6 +37,7 @@ namespace {
 
 using scatrix::Shell;
 
+// The seed of the storm ctest runs; another may be given as the first argument.
 constexpr std::uint32_t kSeed = 20240611;
 constexpr int kActions = 4000;
 constexpr int kMaxDepth = 6;
@@ -109,7 +110,7 @@ long long PeakResidentKb() {
 
 class Storm {
  public:
-  explicit Storm(Shell& shell) : shell_(shell), rng_(kSeed) {}
+  Storm(Shell& shell, std::uint32_t seed) : shell_(shell), seed_(seed), rng_(seed) {}
 
   void Begin() {
     // The storm's own starting point: a small count per run, Slow off, fill on.
@@ -234,6 +235,7 @@ class Storm {
     ++typed_;
     QLineEdit* edit = shell_.Window().Text(field);
     const QString text = QString::fromStdString(e.text);
+    const QString before = edit->text();
     bool ascii = e.text.size() <= 40;
     for (unsigned char c : e.text) ascii = ascii && c < 0x80;
     if (ascii) {
@@ -247,8 +249,13 @@ class Storm {
       edit->setText(text);
       emit edit->textEdited(text);
     }
-    if (shell_.Fields().GetText(field) != e.text) {
-      Fail("Text" + std::to_string(field) + " did not take the typed entry");
+    // Keystrokes that leave the shown text as it was are no edit: the form then keeps a count
+    // the core wrote since the last frame, and the field shows it at the next one.
+    const bool noEdit = before == text;
+    if (!noEdit && shell_.Fields().GetText(field) != e.text) {
+      Fail("Text" + std::to_string(field) + " did not take the typed entry \"" + e.text.substr(0, 20) +
+           "\": the form reads \"" + shell_.Fields().GetText(field).substr(0, 20) + "\", the widget showed \"" +
+           before.toStdString().substr(0, 20) + "\"");
     }
   }
 
@@ -341,6 +348,7 @@ class Storm {
   }
 
   Shell& shell_;
+  std::uint32_t seed_;
   std::mt19937 rng_;
   std::array<Level, kMaxDepth + 1> levels_{};
   int depth_ = 0;
@@ -375,7 +383,7 @@ void Storm::Summary(double seconds) const {
   std::printf(
       "storm: seed %u, %d actions: %lld Starts (%lld ran to the end, %lld refused), %lld Clears,"
       " %lld check box clicks, %lld entries typed; %lld photons sent in\n",
-      kSeed, actions_, starts_, completed_, refused_, clears_, toggles_, typed_, allHeads_);
+      seed_, actions_, starts_, completed_, refused_, clears_, toggles_, typed_, allHeads_);
   std::printf("storm: %lld Starts inside a run, deepest nesting %d runs, Exit inside a run nested %d"
               " deep\n", nestedStarts_, maxDepth_, exitDepth_);
   std::printf("storm: at Exit TotalPhotons %lld, photoelectric %lld, coherent %lld, incoherent %lld,"
@@ -410,9 +418,11 @@ int RunStorm(int argc, char** argv) {
   shell.Load(scatrix::FindMaterialFile(programDir));
   shell.Show();
 
-  std::printf("storm: seed %u\n", kSeed);
+  const std::uint32_t seed =
+      argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : kSeed;
+  std::printf("storm: seed %u\n", seed);
   std::fflush(stdout);
-  Storm storm(shell);
+  Storm storm(shell, seed);
   QElapsedTimer clock;
   clock.start();
   QTimer::singleShot(0, [&] { storm.Begin(); });
