@@ -261,6 +261,7 @@ class Storm {
 
   void Clear() {
     ++clears_;
+    if (depth_ > 0) ++clearsInRun_;
     shell_.Window().Command(3)->click();
     headsSinceClear_ = 0;
     lastTotal_ = 0;
@@ -355,7 +356,7 @@ class Storm {
   int maxDepth_ = 0;
   int actions_ = 0;
   int failures_ = 0;
-  long long starts_ = 0, nestedStarts_ = 0, refused_ = 0, completed_ = 0, clears_ = 0, toggles_ = 0, typed_ = 0;
+  long long starts_ = 0, nestedStarts_ = 0, clearsInRun_ = 0, refused_ = 0, completed_ = 0, clears_ = 0, toggles_ = 0, typed_ = 0;
   std::int64_t lastTotal_ = 0;
   std::int64_t lastHistogram_ = 0;
   std::int64_t headsSinceClear_ = 0;
@@ -384,6 +385,7 @@ void Storm::Summary(double seconds) const {
       "storm: seed %u, %d actions: %lld Starts (%lld ran to the end, %lld refused), %lld Clears,"
       " %lld check box clicks, %lld entries typed; %lld photons sent in\n",
       seed_, actions_, starts_, completed_, refused_, clears_, toggles_, typed_, allHeads_);
+  std::printf("storm: %lld Clears inside a run\n", clearsInRun_);
   std::printf("storm: %lld Starts inside a run, deepest nesting %d runs, Exit inside a run nested %d"
               " deep\n", nestedStarts_, maxDepth_, exitDepth_);
   std::printf("storm: at Exit TotalPhotons %lld, photoelectric %lld, coherent %lld, incoherent %lld,"
