@@ -272,15 +272,23 @@ void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
   if (stream == nullptr) {
     throw DataFileError(name + ": cannot be opened: " + std::generic_category().message(errno));
   }
+  // A real data file is about 50 KB; reading stops well beyond that, so that a device or an
+  // endless stream named as the data file is refused instead of filling the memory.
+  constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   std::string text;
   char buffer[65536];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+  while (text.size() <= kMaxBytes && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    text.append(buffer, got);
+  }
   const bool failed = std::ferror(stream) != 0;
   const int error = errno;
   std::fclose(stream);
   if (failed) {
     throw DataFileError(name + ": cannot be read: " + std::generic_category().message(error));
+  }
+  if (text.size() > kMaxBytes) {
+    throw DataFileError(name + ": larger than 64 MiB, too large to be a physics data file");
   }
   ReadPhysicsData(text, name, data);
 }

@@ -444,6 +444,18 @@ TEST_F(MaterialFile, UnreadableFileIsReportedWithTheReason) {
   }
 }
 
+TEST_F(MaterialFile, EndlessStreamIsRefusedInsteadOfFillingTheMemory) {
+  PhysicsData data;
+  Rng rng;
+  try {
+    LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, "/dev/zero");
+    FAIL() << "no report";
+  } catch (const DataFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "/dev/zero: larger than 64 MiB, too large to be a physics data file");
+  }
+}
+
 TEST_F(MaterialFile, RefusalNamesTheFileAsGiven) {
   const std::filesystem::path path = Write("3\n0\n0.1,1,1,x\n");
   PhysicsData data;
