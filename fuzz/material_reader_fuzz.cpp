@@ -77,6 +77,14 @@ bool MeetsRules(const PhysicsData& d, int rows) {
     return false;
   }
   if (!(d.IncoherentScatterFn[kGridPoints] > 0)) return false;
+  // A draw of 0 must give the coherent sampler a momentum transfer that a 5 keV photon can have.
+  int i = 2;
+  while (i < kGridPoints && 0 >= d.CoherentCumulative[i]) ++i;
+  const double lowestQ = d.MomentumTransferGrid[i - 1] +
+                         (d.MomentumTransferGrid[i] - d.MomentumTransferGrid[i - 1]) *
+                             (0 - d.CoherentCumulative[i - 1]) /
+                             (d.CoherentCumulative[i] - d.CoherentCumulative[i - 1]);
+  if (!(12.4 * lowestQ / 5 <= 1)) return false;
   for (const auto* mu : {&d.TargetMu, &d.AluminiumMu, &d.CopperMu}) {
     for (int i = 1; i <= kEnergyBins; ++i) {
       if (!finite((*mu)[i]) || !((*mu)[i] >= 0)) return false;

@@ -177,6 +177,7 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
   auto& coherent = data.CoherentCumulative;
   auto& incoherent = data.IncoherentScatterFn;
   std::string previousX, previousC;
+  bool positiveSeen = false;
   for (int r = 1; r <= GridPoints; ++r) {
     const std::string at = " at point " + std::to_string(r);
 
@@ -209,6 +210,21 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
     if (r == GridPoints && !(coherent[r] > 0)) {
       file.Refuse(c, "the coherent cumulative table must end above 0 at point 45; it ends at " +
                          Text(c));
+    }
+    // The coherent sampler's smallest momentum transfer comes from a draw of 0, inverted in the
+    // first bracket whose upper value is above 0. Unless it lies below 5/12.4, a 5 keV photon
+    // would find no possible angle and the sampler would never stop.
+    if (r > 1 && !positiveSeen && coherent[r] > 0) {
+      positiveSeen = true;
+      const double lowestQ = grid[r - 1] + (grid[r] - grid[r - 1]) * (0 - coherent[r - 1]) /
+                                               (coherent[r] - coherent[r - 1]);
+      if (!(lowestQ < LowestGridTop)) {
+        char lowest[32];
+        std::snprintf(lowest, sizeof lowest, "%.6g", lowestQ);
+        file.Refuse(c, "the coherent cumulative table must give momentum transfers below 5/12.4 "
+                       "= 0.4032 per angstrom; its first rise, up to point " +
+                       std::to_string(r) + ", starts at x = " + lowest);
+      }
     }
     previousC = Text(c);
 

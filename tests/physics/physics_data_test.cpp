@@ -229,6 +229,13 @@ std::vector<Broken> BrokenFiles() {
        kAt.Coherent(2),
        "the coherent cumulative table must not start with two equal values above 0; points 1 and "
        "2 are both 1e-2"},
+      {"coherent_rises_too_late",
+       [](auto& v) {
+         for (int p = 1; p <= 4; ++p) Set(v, kAt.Coherent(p), "0");
+       },
+       kAt.Coherent(5),
+       "the coherent cumulative table must give momentum transfers below 5/12.4 = 0.4032 per "
+       "angstrom; its first rise, up to point 5, starts at x = 0.6"},
       {"incoherent_negative", [](auto& v) { Set(v, kAt.Incoherent(5), "-1e-9"); },
        kAt.Incoherent(5), "the incoherent scattering function must not be negative; -1e-9 at point 5"},
       {"incoherent_0_at_45", [](auto& v) { Set(v, kAt.Incoherent(45), "0"); }, kAt.Incoherent(45),
@@ -305,6 +312,15 @@ TEST(PhysicsData, BoundaryValuesThatKeepTheRulesAreAccepted) {
       {"grid starting below 0", [](auto& v) { Set(v, kAt.X(1), "-1"); }},
       {"grid ending far above 10", [](auto& v) { Set(v, kAt.X(45), "1e6"); }},
       {"coherent table starting with two zeros", [](auto& v) { Set(v, kAt.Coherent(2), "0"); }},
+      {"coherent table rising first from x = 0.4",
+       [](auto& v) {
+         for (int p = 1; p <= 3; ++p) Set(v, kAt.Coherent(p), "0");
+       }},
+      {"coherent table starting below 0",
+       [](auto& v) {
+         Set(v, kAt.Coherent(1), "-1");
+         Set(v, kAt.Coherent(2), "0");
+       }},
       {"coherent table flat in the middle",
        [](auto& v) { Set(v, kAt.Coherent(11), v[kAt.Coherent(10) - 1]); }},
       {"coherent table flat at the end",
