@@ -11,7 +11,9 @@ echo "== Release tests"
 ctest --test-dir "$here/build" --output-on-failure --parallel "$jobs"
 
 echo "== Sanitizer build and tests"
-cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+generator=(-G Ninja)
+[[ -f "$here/build-asan/CMakeCache.txt" ]] && generator=()
+cmake -S "$here" -B "$here/build-asan" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSCATRIX_SANITIZE=ON -DSCATRIX_BUILD_BENCH=OFF -DSCATRIX_BUILD_MATERIAL_TOOL=OFF
 cmake --build "$here/build-asan" --parallel "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
