@@ -23,8 +23,11 @@ int main(int argc, char** argv) {
   } catch (const scatrix::DataFileError& error) {
     std::cerr << error.what() << '\n';
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+      // The window speaks Japanese; the report itself names the file, the item and the rule.
       QMessageBox::critical(nullptr, QString::fromUtf8(scatrix::Form2::kCaption),
-                            QString::fromUtf8(error.what()));
+                            QString::fromUtf8("物理データファイル material.dat を読み込めないため、"
+                                              "起動できません。\n\n") +
+                                QString::fromUtf8(error.what()));
     }
     return 1;
   }
