@@ -12,8 +12,8 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
                                       std::array<double, 301>& cdf) {
   TubeSpectrumBuild build;
   // Thomson-Whiddington constant of tungsten at this voltage, keV^2 cm^2/g.
-  const double C = 141766 + 12157 * V - 111.046 * V * V + 0.552536 * V * V * V -
-                   0.000970158 * V * V * V * V;
+  const double C = 141766 + 12157 * V - 111.046 * (V * V) + 0.552536 * (V * V * V) -
+                   0.000970158 * (V * V * V * V);
   build.f = V > 70 ? (std::sqrt(8.79856 * V - 595.149) - 4.55528) / 4.39928 : 0.0;
   // Path out of the target per unit electron depth for a 12 degree target angle.
   const double cot = 1 / std::tan(12 * data.Pi / 180);
@@ -27,8 +27,8 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
     double T = E;
     do {
       const double r = E / T;
-      const double B =
-          0.503 - 0.94597 * r + 0.1553 * r * r + 1.1632 * r * r * r - 0.6818 * r * r * r * r;
+      const double B = 0.503 - 0.94597 * r + 0.1553 * (r * r) + 1.1632 * (r * r * r) -
+                       0.6818 * (r * r * r * r);
       const double d = cot * (V * V - T * T) / (19.3 * C);
       sum = sum + std::exp(-data.TargetMu[i] * d) * B * (1 + T / 511);
       T = T + 0.5;

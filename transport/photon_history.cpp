@@ -26,7 +26,6 @@ void FollowPhoton(Simulation& sim, PhotonState& photon) {
       rng.RandomDraws[2] = rng.NextRandom();
     } while (rng.RandomDraws[1] <= 0);
     const double r1 = rng.RandomDraws[1];
-    const double r2 = rng.RandomDraws[2];
 
     // Exponential free path along the current direction.
     const double s = -std::log(r1) / mu.total;
@@ -52,6 +51,9 @@ void FollowPhoton(Simulation& sim, PhotonState& photon) {
     photon.y = y2;
     photon.z = z2;
 
+    // The kind of interaction is read from its slot after the leg's pump, as every caller reads
+    // its draws, so a run started inside that pump leaves its own draw there.
+    const double r2 = rng.RandomDraws[2];
     if (r2 < Ppe) {
       ++state.PhotoCount;
       sim.ShowCount(7, state.PhotoCount);
