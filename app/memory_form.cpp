@@ -1,6 +1,5 @@
 #include "app/memory_form.h"
 
-#include <charconv>
 
 namespace scatrix {
 
@@ -10,11 +9,7 @@ bool Valid(int field) { return field >= 1 && field <= 12; }
 
 std::string MemoryForm::GetText(int field) const {
   if (!Valid(field)) return {};
-  if (isCount_[field]) {
-    char text[24];
-    auto end = std::to_chars(text, text + sizeof text, counts_[field]).ptr;
-    return std::string(text, end);
-  }
+  if (isCount_[field]) return CountText(counts_[field]);
   return texts_[field];
 }
 

@@ -4,10 +4,12 @@
 
 namespace scatrix {
 
-void Form::SetCount(int field, std::int64_t value) {
+std::string CountText(std::int64_t value) {
   char text[24];
   auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  SetText(field, std::string_view(text, static_cast<std::size_t>(end - text)));
+  return std::string(text, end);
 }
+
+void Form::SetCount(int field, std::int64_t value) { SetText(field, CountText(value)); }
 
 }  // namespace scatrix

@@ -6,6 +6,9 @@
 
 namespace scatrix {
 
+// A counter as the fields show it: a plain decimal integer.
+std::string CountText(std::int64_t value);
+
 // A drawing surface with a user coordinate system and a persistent image.
 // Colours are indices 0..15 of the standard 16-colour palette.
 class DrawingSurface {

@@ -1,6 +1,5 @@
 #include "app/qt/qt_form.h"
 
-#include <charconv>
 #include <iostream>
 
 #include <QCheckBox>
@@ -26,11 +25,7 @@ QtForm::QtForm(Form2& window) : window_(window) {
 
 std::string QtForm::GetText(int field) const {
   if (!ValidField(field)) return {};
-  if (isCount_[field]) {
-    char text[24];
-    auto end = std::to_chars(text, text + sizeof text, counts_[field]).ptr;
-    return std::string(text, end);
-  }
+  if (isCount_[field]) return CountText(counts_[field]);
   return texts_[field];
 }
 
