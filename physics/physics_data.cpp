@@ -22,9 +22,6 @@ std::string SystemClock() {
 
 namespace {
 
-constexpr int MaxPhantomRows = 37;
-constexpr int GridPoints = 45;
-constexpr int EnergyBins = 300;
 // The photon energy the tube spectrum can reach; the phantom table must bracket it.
 constexpr double HighestPhotonEnergy = 149.5;
 // At the 5 keV cut-off a coherent scattering reaches at most q = 5 / 12.4 per angstrom, so the
@@ -125,7 +122,7 @@ std::string Text(const Value& value) {
 
 void ReadRowCount(MaterialFileReader& file, int& rows) {
   const Value n = file.Read({"the number of phantom rows N"});
-  if (n.number > MaxPhantomRows) {
+  if (n.number > kPhantomRows) {
     file.Refuse(n, "the phantom table holds at most 37 rows; N is " + Text(n));
   }
   if (n.number != std::floor(n.number)) {
@@ -178,7 +175,7 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
   auto& incoherent = data.IncoherentScatterFn;
   std::string previousX, previousC;
   bool positiveSeen = false;
-  for (int r = 1; r <= GridPoints; ++r) {
+  for (int r = 1; r <= kGridPoints; ++r) {
     const std::string at = " at point " + std::to_string(r);
 
     const Value x = file.Read({"the momentum transfer x at grid point %d", r});
@@ -191,7 +188,7 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
       file.Refuse(x, "the momentum-transfer grid must rise strictly; " + Text(x) + " follows " +
                          previousX + at);
     }
-    if (r == GridPoints && !(grid[r] >= 10)) {
+    if (r == kGridPoints && !(grid[r] >= 10)) {
       file.Refuse(x, "the momentum-transfer grid must reach 10 per angstrom at point 45; it ends at " +
                          Text(x));
     }
@@ -207,7 +204,7 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
       file.Refuse(c, "the coherent cumulative table must not start with two equal values above 0; "
                      "points 1 and 2 are both " + Text(c));
     }
-    if (r == GridPoints && !(coherent[r] > 0)) {
+    if (r == kGridPoints && !(coherent[r] > 0)) {
       file.Refuse(c, "the coherent cumulative table must end above 0 at point 45; it ends at " +
                          Text(c));
     }
@@ -233,18 +230,18 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
     if (incoherent[r] < 0) {
       file.Refuse(s, "the incoherent scattering function must not be negative; " + Text(s) + at);
     }
-    if (r == GridPoints && !(incoherent[r] > 0)) {
+    if (r == kGridPoints && !(incoherent[r] > 0)) {
       file.Refuse(s, "the incoherent scattering function must be above 0 at point 45; it is " +
                          Text(s));
     }
   }
-  data.IncoherentScatterFnMax = incoherent[GridPoints];
-  data.CoherentCumulativeMax = coherent[GridPoints];
+  data.IncoherentScatterFnMax = incoherent[kGridPoints];
+  data.CoherentCumulativeMax = coherent[kGridPoints];
 }
 
 void ReadAttenuation(MaterialFileReader& file, const char* dropped, const char* coefficient,
-                     std::array<double, 301>& mu) {
-  for (int i = 1; i <= EnergyBins; ++i) {
+                     std::array<double, kEnergyBins + 1>& mu) {
+  for (int i = 1; i <= kEnergyBins; ++i) {
     file.Read({dropped, i});
     const Value m = file.Read({coefficient, i});
     mu[i] = m.number;
@@ -259,7 +256,6 @@ void ReadAttenuation(MaterialFileReader& file, const char* dropped, const char* 
 
 void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsData& out) {
   PhysicsData data;
-  data.Pi = out.Pi;
   MaterialFileReader file(text, fileName);
   int rows = 0;
   ReadRowCount(file, rows);
@@ -277,7 +273,6 @@ void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsDa
 
 void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
                      const std::filesystem::path& file) {
-  data.Pi = 3.141592;
   rng.Fill();
   const std::string first = clock();
   const std::string second = clock();

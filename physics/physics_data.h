@@ -11,20 +11,27 @@
 
 namespace scatrix {
 
+// pi as the model uses it wherever an angle is formed.
+inline constexpr double Pi = 3.141592;
+
+// Table sizes of material.dat, and of every array indexed by an energy bin.
+inline constexpr int kPhantomRows = 37;   // rows of the phantom coefficient table, at most
+inline constexpr int kGridPoints = 45;    // points of the momentum-transfer grid
+inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i keV
+
 // The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
 // rows, grid points and energy bins they hold (slot 0 unused).
 struct PhysicsData {
-  double Pi = 3.141592;
-  // Rows 1..37; columns 1 coherent, 2 incoherent, 3 photoelectric (per cm), 4 energy (keV).
-  std::array<std::array<double, 5>, 38> PhantomCoefficients{};
-  std::array<double, 46> MomentumTransferGrid{};
-  std::array<double, 46> CoherentCumulative{};
-  std::array<double, 46> IncoherentScatterFn{};
+  // Rows 1..kPhantomRows; columns 1 coherent, 2 incoherent, 3 photoelectric (per cm), 4 energy (keV).
+  std::array<std::array<double, 5>, kPhantomRows + 1> PhantomCoefficients{};
+  std::array<double, kGridPoints + 1> MomentumTransferGrid{};
+  std::array<double, kGridPoints + 1> CoherentCumulative{};
+  std::array<double, kGridPoints + 1> IncoherentScatterFn{};
   double IncoherentScatterFnMax = 0.0;
   double CoherentCumulativeMax = 0.0;
-  std::array<double, 301> TargetMu{};
-  std::array<double, 301> AluminiumMu{};
-  std::array<double, 301> CopperMu{};
+  std::array<double, kEnergyBins + 1> TargetMu{};
+  std::array<double, kEnergyBins + 1> AluminiumMu{};
+  std::array<double, kEnergyBins + 1> CopperMu{};
 };
 
 // A data file that cannot be used; what() is the whole report for the user.

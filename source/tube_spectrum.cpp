@@ -16,7 +16,7 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
                    0.000970158 * (V * V * V * V);
   build.f = V > 70 ? (std::sqrt(8.79856 * V - 595.149) - 4.55528) / 4.39928 : 0.0;
   // Path out of the target per unit electron depth for a 12 degree target angle.
-  const double cot = 1 / std::tan(12 * data.Pi / 180);
+  const double cot = 1 / std::tan(12 * Pi / 180);
 
   // Thick-target bremsstrahlung: every electron energy T from E up to V emits into bin i,
   // seen through the tungsten above the depth where the electron has slowed to T.

@@ -7,7 +7,6 @@ namespace scatrix {
 ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy) {
   const auto& grid = data.MomentumTransferGrid;
   const auto& sfn = data.IncoherentScatterFn;
-  const double Pi = data.Pi;
   // Incident wavelength in Compton units, and the probability split of Kahn's two branches.
   const double lam = 511 / energy;
   const double tau = (lam + 2) / (9 * lam + 2);

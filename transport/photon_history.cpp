@@ -80,12 +80,11 @@ void FollowPhoton(Simulation& sim, PhotonState& photon) {
       sim.ShowCount(7, state.PhotoCount);
       return;
     }
-    RotateDirection(rng, data.Pi, photon, result.cosScatter, result.sinScatter);
+    RotateDirection(rng, photon, result.cosScatter, result.sinScatter);
   }
 }
 
-void RotateDirection(Rng& rng, double Pi, PhotonState& photon, double cosScatter,
-                     double sinScatter) {
+void RotateDirection(Rng& rng, PhotonState& photon, double cosScatter, double sinScatter) {
   const double cS = cosScatter, sS = sinScatter;
   const double ct = photon.cosTheta, st = photon.sinTheta;
   const double cp = photon.cosPhi, sp = photon.sinPhi;

@@ -135,7 +135,6 @@ TEST(PhysicsData, TablesAreWrittenOnlyWhenTheWholeFileIsAccepted) {
   PhysicsData data;
   data.TargetMu[1] = 42;
   data.PhantomCoefficients[1][4] = 42;
-  data.Pi = 3.0;
   MaterialFixture f = BuildMaterial(3);
   f.items.pop_back();
   EXPECT_THROW(ReadPhysicsData(JoinRows(f.items, 3), "material.dat", data), DataFileError);
@@ -145,7 +144,6 @@ TEST(PhysicsData, TablesAreWrittenOnlyWhenTheWholeFileIsAccepted) {
 
   ReadPhysicsData(JoinRows(BuildMaterial(3).items, 3), "material.dat", data);
   ExpectSameTables(data, BuildMaterial(3).expected);
-  EXPECT_EQ(data.Pi, 3.0);
 }
 
 // A broken copy of the three-row fixture: the mutation, then the item and line the report must
@@ -405,13 +403,11 @@ TEST_F(MaterialFile, LoadFillsAndWarmsTheGeneratorFromTheClockBeforeReading) {
   const MaterialFixture f = BuildMaterial(3);
   const std::filesystem::path path = Write(JoinRows(f.items, 3));
   PhysicsData data;
-  data.Pi = 0;
   Rng rng;
   rng.RngState.fill(1);
   int readings = 0;
   LoadPhysicsData(data, rng, [&readings] { ++readings; return std::string("10:00:00"); }, path);
   EXPECT_EQ(readings, 2);
-  EXPECT_EQ(data.Pi, 3.141592);
   ExpectSameTables(data, f.expected);
   EXPECT_EQ(rng.RngIndexA, 19);
   EXPECT_EQ(rng.RngIndexB, 50);

@@ -205,7 +205,7 @@ Direction Turn(Direction d, double cS, double sS, int k) {
   p.sinTheta = d.st;
   p.cosPhi = d.cp;
   p.sinPhi = d.sp;
-  RotateDirection(rng, 3.141592, p, cS, sS);
+  RotateDirection(rng, p, cS, sS);
   EXPECT_EQ(rng.RandomDraws[1], Draw(k));
   return {p.cosTheta, p.sinTheta, p.cosPhi, p.sinPhi};
 }
