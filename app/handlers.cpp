@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "app/run_simulation.h"
-#include "app/simulation.h"
+#include "core/simulation.h"
 #include "source/spectrum_chart.h"
 #include "source/tube_spectrum.h"
 

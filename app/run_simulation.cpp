@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "app/leading_number.h"
-#include "app/simulation.h"
+#include "core/leading_number.h"
+#include "core/simulation.h"
+#include "core/slow_pause.h"
 #include "source/source_photon.h"
 #include "source/spectrum_chart.h"
 #include "transport/photon_history.h"
@@ -33,15 +34,6 @@ void RunSimulation(Simulation& sim) {
   }
   RedrawSceneOverlays(sim);
   RedrawSpectrumFrame(sim);
-}
-
-void SlowPause(Simulation& sim) {
-  for (int k = 1; k <= 10000; ++k) {
-    volatile double discarded = std::log(static_cast<double>(k));
-    (void)discarded;
-    sim.Pump();
-    sim.pump.PaceSlowPause(k);
-  }
 }
 
 }  // namespace scatrix

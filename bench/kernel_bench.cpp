@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/handlers.h"
-#include "app/simulation.h"
+#include "core/simulation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/leading_number.h"
+#include "core/leading_number.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

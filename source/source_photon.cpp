@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/simulation.h"
+#include "core/simulation.h"
 #include "source/spectrum_chart.h"
 
 namespace scatrix {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/photon_state.h"
+#include "core/photon_state.h"
 
 namespace scatrix {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/leading_number.h"
-#include "app/simulation.h"
+#include "core/leading_number.h"
+#include "core/simulation.h"
 
 namespace scatrix {
 

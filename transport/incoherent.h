@@ -2,7 +2,7 @@
 
 #include "physics/physics_data.h"
 #include "physics/rng.h"
-#include "transport/photon_state.h"
+#include "core/photon_state.h"
 
 namespace scatrix {
 

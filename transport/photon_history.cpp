@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/simulation.h"
+#include "core/simulation.h"
 #include "transport/attenuation.h"
 #include "transport/coherent.h"
 #include "transport/incoherent.h"

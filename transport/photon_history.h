@@ -1,7 +1,7 @@
 #pragma once
 
 #include "physics/rng.h"
-#include "transport/photon_state.h"
+#include "core/photon_state.h"
 
 namespace scatrix {
 

@@ -1,6 +1,6 @@
 #include "views/scene_views.h"
 
-#include "app/simulation.h"
+#include "core/simulation.h"
 
 namespace scatrix {
 

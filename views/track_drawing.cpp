@@ -1,7 +1,7 @@
 #include "views/track_drawing.h"
 
-#include "app/run_simulation.h"
-#include "app/simulation.h"
+#include "core/simulation.h"
+#include "core/slow_pause.h"
 
 namespace scatrix {
 

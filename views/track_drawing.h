@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "transport/photon_state.h"
+#include "core/photon_state.h"
 
 namespace scatrix {
 

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "app/ports.h"
+#include "core/ports.h"
 
 namespace scatrix {
 

@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-#include "app/ports.h"
+#include "core/ports.h"
 #include "app/qt/image_surface.h"
 
 namespace scatrix {

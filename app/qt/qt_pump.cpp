@@ -18,7 +18,7 @@ void QtPump::Flush() {
   if (repaint_) repaint_();
 }
 
-void QtPump::PaceSlowPause(int step) {
+void QtPump::PaceSlowPause(int step, int totalSteps) {
   if (step == 1 || !pause_.isValid()) pause_.start();
   // Sleep only when a millisecond or more ahead: short sleeps overshoot, and the target is
   // cumulative, so the pause keeps its length either way.
@@ -28,7 +28,7 @@ void QtPump::PaceSlowPause(int step) {
   if (ahead >= kSleepThresholdNs) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
   }
-  if (step == 10000) {
+  if (step == totalSteps) {
     while ((ahead = target - pause_.nsecsElapsed()) > 0) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
     }

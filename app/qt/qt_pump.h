@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 
-#include "app/ports.h"
+#include "core/ports.h"
 
 namespace scatrix {
 
@@ -14,13 +14,13 @@ namespace scatrix {
 class QtPump : public EventPump {
  public:
   static constexpr qint64 kFrameMs = 16;
-  // A slow-mode pause of 10000 steps lasts about 0.1 s on any machine.
+  // A slow-mode pause of kSlowPauseSteps steps lasts about 0.1 s on any machine.
   static constexpr qint64 kSlowStepNs = 10000;
 
   explicit QtPump(std::function<void()> repaint) : repaint_(std::move(repaint)) {}
 
   void ProcessEvents() override;
-  void PaceSlowPause(int step) override;
+  void PaceSlowPause(int step, int totalSteps) override;
   // Repaints now (end of a run, after Clear).
   void Flush();
 

@@ -5,7 +5,7 @@
 #include "app/qt/form2.h"
 #include "app/qt/qt_form.h"
 #include "app/qt/qt_pump.h"
-#include "app/simulation.h"
+#include "core/simulation.h"
 
 namespace scatrix {
 

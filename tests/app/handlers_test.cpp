@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/spectrum_chart.h"
-#include "test_window.h"
+#include "tests/app/test_window.h"
 
 namespace scatrix {
 namespace {

@@ -1,4 +1,5 @@
 #include "app/run_simulation.h"
+#include "core/slow_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "app/handlers.h"
-#include "test_window.h"
+#include "tests/app/test_window.h"
 #include "views/scene_views.h"
 
 namespace scatrix {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/handlers.h"
-#include "app/memory_form.h"
-#include "app/recording_surface.h"
-#include "app/simulation.h"
+#include "core/memory_form.h"
+#include "core/recording_surface.h"
+#include "core/simulation.h"
 
 namespace scatrix::testing {
 

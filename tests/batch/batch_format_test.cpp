@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/recording_surface.h"
+#include "core/recording_surface.h"
 #include "tools/batch/json.h"
 #include "tools/batch/trace_surface.h"
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "material_fixture.h"
+#include "tests/physics/material_fixture.h"
 #include "physics/data_items.h"
 
 namespace scatrix {

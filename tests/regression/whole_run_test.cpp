@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/handlers.h"
-#include "app/memory_form.h"
-#include "app/recording_surface.h"
-#include "app/simulation.h"
+#include "core/memory_form.h"
+#include "core/recording_surface.h"
+#include "core/simulation.h"
 #include "source/source_photon.h"
 #include "source/tube_spectrum.h"
 #include "transport/photon_history.h"

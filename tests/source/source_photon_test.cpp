@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "source/source_test_support.h"
+#include "tests/source/source_test_support.h"
 #include "source/tube_spectrum.h"
 
 namespace scatrix {

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/memory_form.h"
-#include "app/recording_surface.h"
-#include "app/simulation.h"
+#include "core/memory_form.h"
+#include "core/recording_surface.h"
+#include "core/simulation.h"
 
 namespace scatrix::testing {
 

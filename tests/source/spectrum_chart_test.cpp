@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "source/source_test_support.h"
+#include "tests/source/source_test_support.h"
 
 namespace scatrix {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/leading_number.h"
-#include "source/source_test_support.h"
+#include "core/leading_number.h"
+#include "tests/source/source_test_support.h"
 
 namespace scatrix {
 namespace {

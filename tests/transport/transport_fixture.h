@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_form.h"
-#include "app/recording_surface.h"
-#include "app/simulation.h"
+#include "core/memory_form.h"
+#include "core/recording_surface.h"
+#include "core/simulation.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "app/handlers.h"
-#include "app/memory_form.h"
+#include "core/memory_form.h"
 #include "app/picture_export.h"
-#include "app/recording_surface.h"
-#include "app/simulation.h"
+#include "core/recording_surface.h"
+#include "core/simulation.h"
 #include "tools/batch/json.h"
 #include "tools/batch/trace_surface.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ports.h"
+#include "core/ports.h"
 #include "tools/batch/json.h"
 
 namespace scatrix::batch {

@@ -1,4 +1,4 @@
-#include "app/memory_form.h"
+#include "core/memory_form.h"
 
 
 namespace scatrix {

@@ -1,4 +1,4 @@
-#include "app/leading_number.h"
+#include "core/leading_number.h"
 
 #include <charconv>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/ports.h"
-#include "app/run_state.h"
+#include "core/ports.h"
+#include "core/run_state.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
 

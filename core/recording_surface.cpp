@@ -1,4 +1,4 @@
-#include "app/recording_surface.h"
+#include "core/recording_surface.h"
 
 #include <sstream>
 

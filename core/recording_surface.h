@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ports.h"
+#include "core/ports.h"
 
 namespace scatrix {
 

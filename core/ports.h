@@ -28,8 +28,8 @@ class EventPump {
  public:
   virtual ~EventPump() = default;
   virtual void ProcessEvents() = 0;
-  // Called after step k (1..10000) of a slow-mode pause, so a window can pace the pause.
-  virtual void PaceSlowPause(int /*step*/) {}
+  // Called after step `step` (1..totalSteps) of a slow-mode pause, so a window can pace it.
+  virtual void PaceSlowPause(int /*step*/, int /*totalSteps*/) {}
 };
 
 // The window's fields and check boxes. Fields are numbered as Text1..Text12,
