@@ -33,27 +33,47 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
 void Load(Simulation& sim, const std::filesystem::path& materialFile) {
   LoadPhysicsData(sim.data, sim.rng, sim.clock, materialFile);
   ResetSpectrumChart(sim);
-  static constexpr const char* kDefaults[] = {"100", "2.5", "1", "0", "0", "100",
-                                              "0",   "0",   "0", "0", "20"};
-  for (int field = 1; field <= 11; ++field) sim.form.SetText(field, kDefaults[field - 1]);
-  sim.form.SetChecked(1, false);
-  sim.form.SetChecked(2, true);
+  static constexpr struct {
+    Field field;
+    const char* text;
+  } kDefaults[] = {{Field::Text1, "100"}, {Field::Text2, "2.5"}, {Field::Text3, "1"},
+                   {Field::Text4, "0"},   {Field::Text5, "0"},   {Field::Text6, "100"},
+                   {Field::Text7, "0"},   {Field::Text8, "0"},   {Field::Text9, "0"},
+                   {Field::Text10, "0"},  {Field::Text11, "20"}};
+  for (const auto& d : kDefaults) sim.form.SetText(d.field, d.text);
+  sim.form.SetChecked(Check::Check1, false);
+  sim.form.SetChecked(Check::Check2, true);
 }
 
-bool Start(Simulation& sim) {
-  if (sim.exitRequested) return false;
-  sim.state.SlowMode = sim.form.IsChecked(1) ? 1 : 0;
-  sim.state.FillPhantom = sim.form.IsChecked(2) ? 1 : 0;
+StartOutcome Start(Simulation& sim) {
+  if (sim.exitRequested) return StartOutcome::EndedByExit;
+  if (sim.runDepth >= kMaxNestedRuns) {
+    // Told once until the outermost run ends.
+    if (!sim.nestingReported) {
+      sim.nestingReported = true;
+      sim.form.Report(Message{MessageCode::NestingLimit, {kMaxNestedRuns}});
+    }
+    return StartOutcome::NotTaken;
+  }
+  sim.state.SlowMode = sim.form.IsChecked(Check::Check1) ? 1 : 0;
+  sim.state.FillPhantom = sim.form.IsChecked(Check::Check2) ? 1 : 0;
   if (auto refusal = BuildTubeSpectrum(sim)) {
     sim.form.Report(*refusal);
-    return false;
+    return StartOutcome::Refused;
   }
+  struct Depth {
+    Simulation& sim;
+    explicit Depth(Simulation& s) : sim(s) { ++sim.runDepth; }
+    ~Depth() {
+      if (--sim.runDepth == 0) sim.nestingReported = false;
+    }
+  } depth(sim);
   try {
     RunSimulation(sim);
   } catch (const RunAborted&) {
-    return false;
+    return StartOutcome::EndedByExit;
   }
-  return true;
+  return StartOutcome::Ran;
 }
 
 void Clear(Simulation& sim) {
@@ -61,8 +81,10 @@ void Clear(Simulation& sim) {
   sim.Picture2.Clear();
   sim.Picture3.Clear();
   ResetSpectrumChart(sim);
-  for (int i = 1; i <= 300; ++i) sim.state.EnergyHistogram[i] = 0;
-  for (int field : {5, 7, 8, 9, 10}) sim.form.SetText(field, "0");
+  for (int i = 1; i <= kEnergyBins; ++i) sim.state.EnergyHistogram[i] = 0;
+  for (Field field : {Field::Text5, Field::Text7, Field::Text8, Field::Text9, Field::Text10}) {
+    sim.form.SetText(field, "0");
+  }
 }
 
 void Exit(Simulation& sim) {

@@ -18,9 +18,16 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir);
 // Window created, before it is shown: physics data, empty chart, field defaults, check boxes.
 // Throws DataFileError when the file cannot be used.
 void Load(Simulation& sim, const std::filesystem::path& materialFile);
-// Start pressed: check boxes, spectrum build, run. Returns false when the Start was refused
-// (the reason went to the form's Report) or the run was ended by Exit.
-bool Start(Simulation& sim);
+// What became of a press of Start.
+enum class StartOutcome {
+  Ran,          // the run went to its end
+  Refused,      // the spectrum build refused the entries; the reason went to the form's Report
+  EndedByExit,  // Exit was asked for before or during the run
+  NotTaken,     // pressed inside kMaxNestedRuns nested runs: nothing done
+};
+
+// Start pressed: check boxes, spectrum build, run.
+StartOutcome Start(Simulation& sim);
 // Clear pressed: pictures wiped, chart and counters reset.
 void Clear(Simulation& sim);
 // Exit pressed or window closed: the window hides and every run stops at its next pump.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "core/memory_form.h"
 #include "core/simulation.h"
 
 namespace {
@@ -44,40 +45,12 @@ class CountingPump : public EventPump {
   long long pumps = 0;
 };
 
-// Texts kept as typed; counters kept as numbers and only formatted if the core reads them back.
-class BareForm : public Form {
- public:
-  std::string GetText(int field) const override {
-    if (field < 1 || field > 12) return {};
-    return isCount_[field] ? std::to_string(counts_[field]) : texts_[field];
-  }
-  void SetText(int field, std::string_view text) override {
-    if (field < 1 || field > 12) return;
-    ++writes;
-    texts_[field].assign(text);
-    isCount_[field] = false;
-  }
-  void SetCount(int field, std::int64_t value) override {
-    if (field < 1 || field > 12) return;
-    ++writes;
-    counts_[field] = value;
-    isCount_[field] = true;
-  }
-  bool IsChecked(int box) const override { return box >= 1 && box <= 2 && checks_[box]; }
-  void SetChecked(int box, bool checked) override {
-    if (box >= 1 && box <= 2) checks_[box] = checked;
-  }
-  void Report(std::string_view message) override {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  }
-  long long writes = 0;
-
- private:
-  std::array<std::string, 13> texts_{};
-  std::array<std::int64_t, 13> counts_{};
-  std::array<bool, 13> isCount_{};
-  std::array<bool, 3> checks_{};
-};
+// The in-memory form, with its writes summed over all fields.
+long long Writes(const MemoryForm& form) {
+  long long sum = 0;
+  for (long long w : form.writes) sum += w;
+  return sum;
+}
 
 }  // namespace
 
@@ -85,7 +58,7 @@ int main(int argc, char** argv) {
   const long long photons = argc > 1 ? std::atoll(argv[1]) : 1000000;
   CountingSurface plan, side, chart;
   CountingPump pump;
-  BareForm form;
+  MemoryForm form;
   Simulation sim(Ports{plan, side, chart, pump, form}, [] { return std::string("10:00:00"); });
   std::error_code ec;
   const auto programDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
@@ -95,8 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  form.SetText(6, std::to_string(photons));
-  const long long pumps0 = pump.pumps, writes0 = form.writes;
+  form.SetText(Field::Text6, std::to_string(photons));
+  const long long pumps0 = pump.pumps, writes0 = Writes(form);
   const long long calls0 = plan.calls + side.calls + chart.calls;
   const double began = CpuSeconds();
   Start(sim);
@@ -108,6 +81,6 @@ int main(int argc, char** argv) {
       static_cast<long long>(sim.state.TotalPhotons), 1e6 * cpu / n, pump.pumps - pumps0,
       static_cast<double>(pump.pumps - pumps0) / n,
       static_cast<double>(plan.calls + side.calls + chart.calls - calls0) / n,
-      static_cast<double>(form.writes - writes0 - 1) / n);
+      static_cast<double>(Writes(form) - writes0 - 1) / n);
   return 0;
 }

@@ -10,6 +10,6 @@ std::string CountText(std::int64_t value) {
   return std::string(text, end);
 }
 
-void Form::SetCount(int field, std::int64_t value) { SetText(field, CountText(value)); }
+void Form::SetCount(Field field, std::int64_t value) { SetText(field, CountText(value)); }
 
 }  // namespace scatrix

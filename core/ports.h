@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/fields.h"
+#include "core/messages.h"
+
 namespace scatrix {
 
 // A counter as the fields show it: a plain decimal integer.
@@ -32,19 +35,19 @@ class EventPump {
   virtual void PaceSlowPause(int /*step*/, int /*totalSteps*/) {}
 };
 
-// The window's fields and check boxes. Fields are numbered as Text1..Text12,
-// check boxes as Check1 (slow mode) and Check2 (phantom fill).
+// The window's fields Text1..Text12 and check boxes Check1 (slow mode), Check2 (phantom fill).
 class Form {
  public:
   virtual ~Form() = default;
-  virtual std::string GetText(int field) const = 0;
-  virtual void SetText(int field, std::string_view text) = 0;
+  virtual std::string GetText(Field field) const = 0;
+  virtual void SetText(Field field, std::string_view text) = 0;
   // A counter shown as a plain decimal integer; a form may format it only when it is shown.
-  virtual void SetCount(int field, std::int64_t value);
-  virtual bool IsChecked(int box) const = 0;
-  virtual void SetChecked(int box, bool checked) = 0;
-  // Tells the user why something was refused.
-  virtual void Report(std::string_view message) = 0;
+  virtual void SetCount(Field field, std::int64_t value);
+  virtual bool IsChecked(Check box) const = 0;
+  virtual void SetChecked(Check box, bool checked) = 0;
+  // Tells the user why something was refused or cut short. A form shown during a run must
+  // not hold the run up for it.
+  virtual void Report(const Message& message) = 0;
   virtual void Hide() {}
 };
 

@@ -40,7 +40,7 @@ class Simulation {
     if (exitRequested) throw RunAborted{};
   }
   // Writes a counter into its field, then pumps once.
-  void ShowCount(int field, std::int64_t value) {
+  void ShowCount(Field field, std::int64_t value) {
     form.SetCount(field, value);
     Pump();
   }
@@ -55,6 +55,10 @@ class Simulation {
   Form& form;
   Clock clock;
   bool exitRequested = false;
+  // Runs under way, the outermost included; and whether the nesting bound was reported since
+  // the outermost began.
+  int runDepth = 0;
+  bool nestingReported = false;
 };
 
 }  // namespace scatrix

@@ -11,6 +11,8 @@ class Rng {
  public:
   static constexpr int RngModulus = 16384;
   static constexpr double RngDivisor = 16384.1;
+  // The largest draw the generator can return, (RngModulus - 1) / RngDivisor.
+  static constexpr double kLargestDraw = (RngModulus - 1) / RngDivisor;
 
   // Fixed fill: 3783 doubled modulo 16384, cursors at 24 and 55.
   void Fill();

@@ -29,7 +29,7 @@ void SampleSourcePhoton(Simulation& sim, PhotonState& photon) {
   char* end = std::to_chars(text, text + sizeof text - 2, tenths / 10).ptr;
   *end++ = '.';
   *end++ = static_cast<char>('0' + tenths % 10);
-  sim.form.SetText(12, std::string_view(text, static_cast<std::size_t>(end - text)));
+  sim.form.SetText(Field::Text12, std::string_view(text, static_cast<std::size_t>(end - text)));
   sim.Pump();
   RecordIncidentEnergy(sim, j);
 

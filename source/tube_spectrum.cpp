@@ -8,8 +8,8 @@
 namespace scatrix {
 
 TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                      double tAl, double tCu, std::array<double, 301>& spectrum,
-                                      std::array<double, 301>& cdf) {
+                                      double tAl, double tCu, std::array<double, kEnergyBins + 1>& spectrum,
+                                      std::array<double, kEnergyBins + 1>& cdf) {
   TubeSpectrumBuild build;
   // Thomson-Whiddington constant of tungsten at this voltage, keV^2 cm^2/g.
   const double C = 141766 + 12157 * V - 111.046 * (V * V) + 0.552536 * (V * V * V) -
@@ -70,39 +70,34 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
   return build;
 }
 
-std::optional<std::string> BuildTubeSpectrum(Simulation& sim) {
-  double V = LeadingNumber(sim.form.GetText(1));
+std::optional<Message> BuildTubeSpectrum(Simulation& sim) {
+  double V = LeadingNumber(sim.form.GetText(Field::Text1));
   if (V >= 150) {
-    sim.form.SetText(1, "149.5");
+    sim.form.SetText(Field::Text1, "149.5");
     V = 149.5;
   }
-  const double tInh = 0.1 * LeadingNumber(sim.form.GetText(2));
-  const double tAl = 0.1 * LeadingNumber(sim.form.GetText(3));
-  const double tCu = 0.1 * LeadingNumber(sim.form.GetText(4));
+  const double tInh = 0.1 * LeadingNumber(sim.form.GetText(Field::Text2));
+  const double tAl = 0.1 * LeadingNumber(sim.form.GetText(Field::Text3));
+  const double tCu = 0.1 * LeadingNumber(sim.form.GetText(Field::Text4));
 
-  if (!(V >= 5)) return std::string("管電圧は 5 kV 以上を入力してください。");
+  if (!(V >= 5)) return Message{MessageCode::TubeVoltageTooLow};
 
   RunState& s = sim.state;
-  std::array<double, 301> spectrum = s.Spectrum;
-  std::array<double, 301> cdf = s.SpectrumCdf;
+  std::array<double, kEnergyBins + 1> spectrum = s.Spectrum;
+  std::array<double, kEnergyBins + 1> cdf = s.SpectrumCdf;
   const TubeSpectrumBuild build = ComputeTubeSpectrum(sim.data, V, tInh, tAl, tCu, spectrum, cdf);
 
   // The largest number the generator can return; the energy search must stop at or before n
   // and be able to land on a bin of 5 keV or more.
-  const double largestDraw = 16383 / 16384.1;
+  const double largestDraw = Rng::kLargestDraw;
   if (!std::isfinite(build.S2)) {
-    return std::string(
-        "フィルタの厚さが負に大きすぎて、スペクトルの計算があふれます。"
-        "フィルタの厚さを見直してください。");
+    return Message{MessageCode::SpectrumOverflows};
   }
   if (!(build.S2 > 0) || cdf[build.n] < largestDraw) {
-    return std::string(
-        "フィルタですべての光子が吸収されます。フィルタの厚さを見直してください。");
+    return Message{MessageCode::FiltersAbsorbAll};
   }
   if (cdf[9] >= largestDraw) {
-    return std::string(
-        "このフィルタではスペクトルが 5 keV 未満にしかありません。"
-        "フィルタの厚さを見直してください。");
+    return Message{MessageCode::SpectrumBelowCutoff};
   }
 
   s.Spectrum = spectrum;

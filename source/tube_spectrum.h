@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/messages.h"
 #include "physics/physics_data.h"
 
 namespace scatrix {
@@ -13,7 +14,7 @@ class Simulation;
 // Start's spectrum build from Text1..Text4 (may rewrite Text1 to "149.5"). The spectrum is
 // built into a scratch copy and taken over only when a photon of at least 5 keV can be drawn
 // from it; otherwise the shared spectrum stays as it was and the reason is returned.
-std::optional<std::string> BuildTubeSpectrum(Simulation& sim);
+std::optional<Message> BuildTubeSpectrum(Simulation& sim);
 
 // What one evaluation of the tube model produced besides the two arrays.
 struct TubeSpectrumBuild {
@@ -27,7 +28,7 @@ struct TubeSpectrumBuild {
 // cumulative sum. Writes bins 2..n of both arrays and nothing else; when S2 is not a positive
 // finite number the bins hold the unnormalised filtered values.
 TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                      double tAl, double tCu, std::array<double, 301>& spectrum,
-                                      std::array<double, 301>& cdf);
+                                      double tAl, double tCu, std::array<double, kEnergyBins + 1>& spectrum,
+                                      std::array<double, kEnergyBins + 1>& cdf);
 
 }  // namespace scatrix

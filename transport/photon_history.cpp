@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-#include "core/simulation.h"
 #include "transport/attenuation.h"
 #include "transport/coherent.h"
 #include "transport/incoherent.h"
-#include "views/track_drawing.h"
 
 namespace scatrix {
 
-void FollowPhoton(Simulation& sim, PhotonState& photon) {
-  RunState& state = sim.state;
-  Rng& rng = sim.rng;
-  const PhysicsData& data = sim.data;
+HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& thickness,
+                              PhotonState& photon, HistoryEvents& events) {
+  int interactions = 0;
   // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
   while (photon.energy >= 5) {
     const AttenuationCoefficients mu = LookupAttenuation(data, photon.energy);
@@ -34,54 +31,43 @@ void FollowPhoton(Simulation& sim, PhotonState& photon) {
     const double z2 = photon.z + photon.cosTheta * s;
 
     // The slab, faces included.
-    const bool inside = std::abs(x2) <= 15 && std::abs(y2) <= 15 && z2 >= 0 &&
-                        z2 <= state.PhantomThickness;
+    const bool inside = std::abs(x2) <= 15 && std::abs(y2) <= 15 && z2 >= 0 && z2 <= thickness;
     if (!inside) {
-      if (photon.primaryFlag == 1) {
-        ++state.TransmittedCount;
-        sim.ShowCount(10, state.TransmittedCount);
-      }
-      DrawExitRay(sim, photon, x2, y2, z2);
-      return;
+      events.Escaped(photon, x2, y2, z2);
+      return HistoryEnd::Escaped;
     }
 
-    DrawTrackLeg(sim, photon.x, photon.y, photon.z, x2, y2, z2, photon.colourIndex,
-                 photon.primaryFlag);
+    events.Leg(photon, x2, y2, z2);
     photon.x = x2;
     photon.y = y2;
     photon.z = z2;
 
-    // The kind of interaction is read from its slot after the leg's pump, as every caller reads
-    // its draws, so a run started inside that pump leaves its own draw there.
+    // The kind of interaction is read from its slot after the leg's events, as every caller
+    // reads its draws, so a run started inside the leg's pump leaves its own draw there.
     const double r2 = rng.RandomDraws[2];
     if (r2 < Ppe) {
-      ++state.PhotoCount;
-      sim.ShowCount(7, state.PhotoCount);
+      events.Interacted(Interaction::Photoelectric, photon);
       photon.energy = 0;
-      return;
+      return HistoryEnd::Absorbed;
     }
     ScatterResult result;
     if (r2 < Ppc) {
-      ++state.CoherentCount;
-      sim.ShowCount(8, state.CoherentCount);
-      photon.colourIndex = 13;
+      events.Interacted(Interaction::Coherent, photon);
       result = SampleCoherent(rng, data, photon.energy);
     } else {
-      ++state.IncoherentCount;
-      sim.ShowCount(9, state.IncoherentCount);
-      photon.colourIndex = 10;
+      events.Interacted(Interaction::Incoherent, photon);
       result = SampleIncoherent(rng, data, photon.energy);
     }
     photon.energy = result.newEnergy;
     photon.primaryFlag = 2;
     if (photon.energy < 5) {
-      // Scattered below the cut-off: counted as absorbed.
-      ++state.PhotoCount;
-      sim.ShowCount(7, state.PhotoCount);
-      return;
+      events.Interacted(Interaction::BelowCutoff, photon);
+      return HistoryEnd::Absorbed;
     }
     RotateDirection(rng, photon, result.cosScatter, result.sinScatter);
+    if (++interactions >= kMaxInteractions) return HistoryEnd::Abandoned;
   }
+  return HistoryEnd::Absorbed;
 }
 
 void RotateDirection(Rng& rng, PhotonState& photon, double cosScatter, double sinScatter) {

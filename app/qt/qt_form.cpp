@@ -11,49 +11,34 @@
 
 namespace scatrix {
 
-namespace {
-bool ValidField(int field) { return field >= 1 && field <= 12; }
-bool ValidBox(int box) { return box == 1 || box == 2; }
-}  // namespace
-
 QtForm::QtForm(Form2& window) : window_(window) {
-  for (int field = 1; field <= 12; ++field) {
-    QObject::connect(window_.Text(field), &QLineEdit::textEdited, window_.Text(field),
+  for (int slot = 1; slot <= kFieldCount; ++slot) {
+    const Field field = FieldAt(slot);
+    QObject::connect(window_.Text(slot), &QLineEdit::textEdited, window_.Text(slot),
                      [this, field](const QString& text) { Edited(field, text.toStdString()); });
   }
 }
 
-std::string QtForm::GetText(int field) const {
-  if (!ValidField(field)) return {};
-  if (isCount_[field]) return CountText(counts_[field]);
-  return texts_[field];
-}
-
-void QtForm::SetText(int field, std::string_view text) {
-  if (!ValidField(field)) return;
-  texts_[field].assign(text);
-  isCount_[field] = false;
-  dirty_[field] = true;
+void QtForm::SetText(Field field, std::string_view text) {
+  fields_.SetText(field, text);
+  dirty_[Slot(field)] = true;
   anyDirty_ = true;
 }
 
-void QtForm::SetCount(int field, std::int64_t value) {
-  if (!ValidField(field)) return;
-  counts_[field] = value;
-  isCount_[field] = true;
-  dirty_[field] = true;
+void QtForm::SetCount(Field field, std::int64_t value) {
+  fields_.SetCount(field, value);
+  dirty_[Slot(field)] = true;
   anyDirty_ = true;
 }
 
-bool QtForm::IsChecked(int box) const { return ValidBox(box) && window_.Check(box)->isChecked(); }
+bool QtForm::IsChecked(Check box) const { return window_.Check(Slot(box))->isChecked(); }
 
-void QtForm::SetChecked(int box, bool checked) {
-  if (ValidBox(box)) window_.Check(box)->setChecked(checked);
-}
+void QtForm::SetChecked(Check box, bool checked) { window_.Check(Slot(box))->setChecked(checked); }
 
-void QtForm::Report(std::string_view message) {
-  reports_.emplace_back(message);
-  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+void QtForm::Report(const Message& report) {
+  const std::string message = MessageText(report, Language::Japanese);
+  reports_.push_back(message);
+  const QString text = QString::fromStdString(message);
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     std::cerr << message << '\n';
     return;
@@ -66,18 +51,19 @@ void QtForm::Hide() { window_.hide(); }
 void QtForm::Flush() {
   if (!anyDirty_) return;
   anyDirty_ = false;
-  for (int field = 1; field <= 12; ++field) {
-    if (!dirty_[field]) continue;
-    dirty_[field] = false;
-    window_.Text(field)->setText(isCount_[field] ? QString::number(static_cast<qint64>(counts_[field]))
-                                                 : QString::fromStdString(texts_[field]));
+  for (int slot = 1; slot <= kFieldCount; ++slot) {
+    if (!dirty_[slot]) continue;
+    dirty_[slot] = false;
+    const Field field = FieldAt(slot);
+    window_.Text(slot)->setText(fields_.HoldsCount(field)
+                                    ? QString::number(static_cast<qint64>(fields_.Count(field)))
+                                    : QString::fromStdString(fields_.Text(field)));
   }
 }
 
-void QtForm::Edited(int field, const std::string& text) {
-  texts_[field] = text;
-  isCount_[field] = false;
-  dirty_[field] = false;
+void QtForm::Edited(Field field, const std::string& text) {
+  fields_.SetText(field, text);
+  dirty_[Slot(field)] = false;
 }
 
 }  // namespace scatrix

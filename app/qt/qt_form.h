@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_store.h"
 #include "core/ports.h"
 
 namespace scatrix {
@@ -18,12 +19,12 @@ class QtForm : public Form {
  public:
   explicit QtForm(Form2& window);
 
-  std::string GetText(int field) const override;
-  void SetText(int field, std::string_view text) override;
-  void SetCount(int field, std::int64_t value) override;
-  bool IsChecked(int box) const override;
-  void SetChecked(int box, bool checked) override;
-  void Report(std::string_view message) override;
+  std::string GetText(Field field) const override { return fields_.Text(field); }
+  void SetText(Field field, std::string_view text) override;
+  void SetCount(Field field, std::int64_t value) override;
+  bool IsChecked(Check box) const override;
+  void SetChecked(Check box, bool checked) override;
+  void Report(const Message& message) override;
   void Hide() override;
 
   // Shows every field the core wrote since the last flush.
@@ -32,14 +33,12 @@ class QtForm : public Form {
   const std::vector<std::string>& Reports() const { return reports_; }
 
  private:
-  void Edited(int field, const std::string& text);
+  void Edited(Field field, const std::string& text);
 
   Form2& window_;
-  // Slot 0 unused: fields keep their numbers 1..12.
-  std::array<std::string, 13> texts_{};
-  std::array<std::int64_t, 13> counts_{};
-  std::array<bool, 13> isCount_{};
-  std::array<bool, 13> dirty_{};
+  FieldStore fields_;
+  // Fields written since the last flush, 1-based.
+  std::array<bool, kFieldCount + 1> dirty_{};
   bool anyDirty_ = false;
   std::vector<std::string> reports_;
 };

@@ -41,7 +41,8 @@ void Shell::Flush() { pump_.Flush(); }
 // A run ended by Exit unwinds to this Start (RunAborted is caught inside Start), so no
 // exception crosses the toolkit's frames; the program then leaves its event loop.
 void Shell::OnStart() {
-  scatrix::Start(sim_);
+  const StartOutcome outcome = scatrix::Start(sim_);
+  lastStart_ = outcome;
   Flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/handlers.h"
 #include "app/qt/form2.h"
 #include "app/qt/qt_form.h"
 #include "app/qt/qt_pump.h"
@@ -33,6 +34,8 @@ class Shell {
 
   // Puts every field and drawing on screen now.
   void Flush();
+  // What the latest Start handler to return made of its press.
+  StartOutcome LastStartOutcome() const { return lastStart_; }
 
  private:
   void OnStart();
@@ -44,6 +47,7 @@ class Shell {
   QtForm form_;
   QtPump pump_;
   Simulation sim_;
+  StartOutcome lastStart_ = StartOutcome::Ran;
 };
 
 }  // namespace scatrix

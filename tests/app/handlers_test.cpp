@@ -17,9 +17,9 @@ TEST(Load, GivesTheWindowItsDefaults) {
     const char* text;
   } rows[] = {{1, "100"}, {2, "2.5"}, {3, "1"},  {4, "0"},   {5, "0"},  {6, "100"},
               {7, "0"},   {8, "0"},   {9, "0"},  {10, "0"},  {11, "20"}, {12, ""}};
-  for (const auto& row : rows) EXPECT_EQ(w.form.GetText(row.field), row.text) << "Text" << row.field;
-  EXPECT_FALSE(w.form.IsChecked(1)) << "Slow";
-  EXPECT_TRUE(w.form.IsChecked(2)) << "phantom fill";
+  for (const auto& row : rows) EXPECT_EQ(w.form.GetText(FieldAt(row.field)), row.text) << "Text" << row.field;
+  EXPECT_FALSE(w.form.IsChecked(Check::Check1)) << "Slow";
+  EXPECT_TRUE(w.form.IsChecked(Check::Check2)) << "phantom fill";
   EXPECT_EQ(w.form.writes[12], 0) << "Text12 is left alone";
 
   const RunState& s = w.sim.state;
@@ -42,16 +42,16 @@ TEST(Load, RefusesAMissingDataFile) {
 
 TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(6, "3");
-  ASSERT_TRUE(Start(w.sim));
+  w.form.SetText(Field::Text6, "3");
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   // Inputs as a user may leave them, counters and histogram as a run may leave them.
   const struct {
     int field;
     const char* text;
   } inputs[] = {{1, "80"}, {2, "3"}, {3, "0.5"}, {4, "0.1"}, {6, "abc"}, {11, "15"}, {12, "37.5"}};
-  for (const auto& input : inputs) w.form.SetText(input.field, input.text);
-  w.form.SetChecked(1, true);
-  w.form.SetChecked(2, false);
+  for (const auto& input : inputs) w.form.SetText(FieldAt(input.field), input.text);
+  w.form.SetChecked(Check::Check1, true);
+  w.form.SetChecked(Check::Check2, false);
   RunState& s = w.sim.state;
   s.PhotoCount = 4;
   s.CoherentCount = 5;
@@ -68,12 +68,12 @@ TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {
 
   EXPECT_EQ(w.clearJournal, (std::vector<int>{1, 2, 3})) << "Picture1, Picture2, Picture3 in order";
   for (const auto& input : inputs) {
-    EXPECT_EQ(w.form.GetText(input.field), input.text) << "Text" << input.field;
+    EXPECT_EQ(w.form.GetText(FieldAt(input.field)), input.text) << "Text" << input.field;
     EXPECT_EQ(w.form.writes[input.field], writesBefore[input.field]) << "Text" << input.field;
   }
-  EXPECT_TRUE(w.form.IsChecked(1));
-  EXPECT_FALSE(w.form.IsChecked(2));
-  for (int field : {5, 7, 8, 9, 10}) EXPECT_EQ(w.form.GetText(field), "0") << "Text" << field;
+  EXPECT_TRUE(w.form.IsChecked(Check::Check1));
+  EXPECT_FALSE(w.form.IsChecked(Check::Check2));
+  for (int field : {5, 7, 8, 9, 10}) EXPECT_EQ(w.form.GetText(FieldAt(field)), "0") << "Text" << field;
   EXPECT_EQ(s.TotalPhotons + s.PhotoCount + s.CoherentCount + s.IncoherentCount + s.TransmittedCount, 0);
   for (int i = 1; i <= 300; ++i) EXPECT_EQ(s.EnergyHistogram[i], 0) << "bin " << i;
   EXPECT_EQ(s.Spectrum, spectrumBefore);
@@ -94,10 +94,10 @@ TEST(Start, ReadsTheCheckBoxesIntoTheRunState) {
   } rows[] = {{false, true}, {false, false}, {true, true}, {true, false}};
   for (const auto& row : rows) {
     SCATRIX_LOADED_WINDOW(w);
-    w.form.SetText(6, "0");
-    w.form.SetChecked(1, row.slow);
-    w.form.SetChecked(2, row.fill);
-    ASSERT_TRUE(Start(w.sim));
+    w.form.SetText(Field::Text6, "0");
+    w.form.SetChecked(Check::Check1, row.slow);
+    w.form.SetChecked(Check::Check2, row.fill);
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
     EXPECT_EQ(w.sim.state.SlowMode, row.slow ? 1 : 0) << "slow " << row.slow;
     EXPECT_EQ(w.sim.state.FillPhantom, row.fill ? 1 : 0) << "fill " << row.fill;
   }
@@ -105,10 +105,9 @@ TEST(Start, ReadsTheCheckBoxesIntoTheRunState) {
 
 TEST(Start, ARefusedSpectrumRunsNothing) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(1, "0");
-  w.form.SetText(6, "5");
-  const bool ran = Start(w.sim);
-  if (ran) GTEST_SKIP() << "the spectrum build accepts 0 kV";
+  w.form.SetText(Field::Text1, "0");
+  w.form.SetText(Field::Text6, "5");
+  ASSERT_EQ(Start(w.sim), StartOutcome::Refused);
   ASSERT_EQ(w.form.reports.size(), 1u);
   EXPECT_FALSE(w.form.reports.front().empty());
   EXPECT_EQ(w.pump.pumps, 0);
@@ -122,7 +121,7 @@ TEST(Exit, HidesTheWindowAndNoLaterStartRuns) {
   Exit(w.sim);
   EXPECT_TRUE(w.form.hidden);
   EXPECT_TRUE(w.sim.exitRequested);
-  EXPECT_FALSE(Start(w.sim));
+  EXPECT_EQ(Start(w.sim), StartOutcome::EndedByExit);
   EXPECT_EQ(w.pump.pumps, 0);
   EXPECT_EQ(w.sim.state.TotalPhotons, 0);
 }
@@ -134,10 +133,10 @@ TEST(Unload, EndsEveryRunAtItsNextPump) {
     Unload(w.sim);
     pumpAtUnload = w.pump.pumps;
   });
-  EXPECT_FALSE(Start(w.sim));
+  EXPECT_EQ(Start(w.sim), StartOutcome::EndedByExit);
   EXPECT_EQ(w.pump.pumps, pumpAtUnload);
   EXPECT_EQ(w.sim.state.TotalPhotons, 2);
-  EXPECT_FALSE(Start(w.sim));
+  EXPECT_EQ(Start(w.sim), StartOutcome::EndedByExit);
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ TEST(RunSimulation, RunsOnePhotonPerWholeNumberUpToTheNumberInText6) {
   } rows[] = {{"100", 100}, {"2.5", 2}, {"1", 1}, {"0.99", 0}, {"0", 0}, {"abc", 0}, {"-3", 0}};
   for (const auto& row : rows) {
     SCATRIX_LOADED_WINDOW(w);
-    w.form.SetText(6, row.text6);
+    w.form.SetText(Field::Text6, row.text6);
     const auto writes5 = w.form.writes[5];
-    ASSERT_TRUE(Start(w.sim)) << row.text6;
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran) << row.text6;
     EXPECT_EQ(w.sim.state.TotalPhotons, row.photons) << row.text6;
-    EXPECT_EQ(w.form.GetText(5), std::to_string(row.photons)) << row.text6;
+    EXPECT_EQ(w.form.GetText(Field::Text5), std::to_string(row.photons)) << row.text6;
     EXPECT_EQ(w.form.writes[5] - writes5, row.photons) << "one write of Text5 per photon";
-    EXPECT_EQ(w.form.GetText(6), row.text6) << "the run does not rewrite its input";
+    EXPECT_EQ(w.form.GetText(Field::Text6), row.text6) << "the run does not rewrite its input";
 
     // Set-up first (Text5 read 0), beam outline, tracks, outlines on top.
     const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
@@ -58,16 +58,16 @@ TEST(RunSimulation, RunsOnePhotonPerWholeNumberUpToTheNumberInText6) {
 
 TEST(RunSimulation, Text5CountsUpByOnePerPhotonAndCarriesOverToTheNextRun) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(6, "5");
-  ASSERT_TRUE(Start(w.sim));
+  w.form.SetText(Field::Text6, "5");
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_EQ(w.text5Seen, Counting(0, 5));
 
   // A second Start without Clear: no new set-up, the count goes on from 5.
   w.ForgetPumps();
-  w.form.SetText(6, "3");
+  w.form.SetText(Field::Text6, "3");
   const std::size_t planFrom = w.picture1.primitives.size();
   const std::size_t sideFrom = w.picture2.primitives.size();
-  ASSERT_TRUE(Start(w.sim));
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_EQ(w.text5Seen, Counting(5, 8));
   EXPECT_EQ(w.sim.state.TotalPhotons, 8);
   const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
@@ -86,13 +86,13 @@ TEST(RunSimulation, DrawsTheSetUpWhenText5ReadsZero) {
               {"5", false}, {"-1", false}, {"0.5", false}, {"2", false}};
   for (const auto& row : rows) {
     SCATRIX_LOADED_WINDOW(w);
-    w.form.SetText(6, "2");
-    ASSERT_TRUE(Start(w.sim));
-    w.form.SetText(5, row.text5);
-    w.form.SetText(6, "0");
+    w.form.SetText(Field::Text6, "2");
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
+    w.form.SetText(Field::Text5, row.text5);
+    w.form.SetText(Field::Text6, "0");
     const std::size_t planFrom = w.picture1.primitives.size();
     const std::size_t sideFrom = w.picture2.primitives.size();
-    ASSERT_TRUE(Start(w.sim));
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
     const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
     const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
     const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
@@ -103,33 +103,33 @@ TEST(RunSimulation, DrawsTheSetUpWhenText5ReadsZero) {
     EXPECT_EQ(Since(w.picture2, sideFrom),
               Join({row.setup ? setup.side : none, beam.side, overlays.side}))
         << '"' << row.text5 << '"';
-    EXPECT_EQ(w.form.GetText(5), row.text5) << "a run without photons leaves Text5 as typed";
+    EXPECT_EQ(w.form.GetText(Field::Text5), row.text5) << "a run without photons leaves Text5 as typed";
   }
 }
 
 TEST(RunSimulation, ATypedZeroIsOverwrittenByTheRunningTotal) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(6, "2");
-  ASSERT_TRUE(Start(w.sim));
-  w.form.SetText(5, "0");
-  w.form.SetText(6, "3");
+  w.form.SetText(Field::Text6, "2");
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
+  w.form.SetText(Field::Text5, "0");
+  w.form.SetText(Field::Text6, "3");
   w.ForgetPumps();
-  ASSERT_TRUE(Start(w.sim));
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_EQ(w.text5Seen, (std::vector<std::string>{"0", "3", "4", "5"}));
   EXPECT_EQ(w.sim.state.TotalPhotons, 5);
 }
 
 TEST(RunSimulation, ANestedStartRunsWholeAndTheOuterRunResumesItsOwnLoop) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(6, "5");
+  w.form.SetText(Field::Text6, "5");
   bool innerRan = false;
   w.AtText5("2", [&] {
-    w.form.SetText(6, "3");
-    w.form.SetText(11, "5");
-    w.form.SetChecked(2, false);
-    innerRan = Start(w.sim);
+    w.form.SetText(Field::Text6, "3");
+    w.form.SetText(Field::Text11, "5");
+    w.form.SetChecked(Check::Check2, false);
+    innerRan = Start(w.sim) == StartOutcome::Ran;
   });
-  ASSERT_TRUE(Start(w.sim));
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_TRUE(innerRan);
   EXPECT_EQ(w.sim.state.TotalPhotons, 8) << "5 of the outer run and 3 of the inner";
   EXPECT_EQ(w.text5Seen, Counting(0, 8));
@@ -142,18 +142,18 @@ TEST(RunSimulation, ANestedStartRunsWholeAndTheOuterRunResumesItsOwnLoop) {
 
 TEST(RunSimulation, ExitInANestedRunEndsBothRunsAtOnce) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(6, "5");
+  w.form.SetText(Field::Text6, "5");
   bool innerRan = true;
   long long pumpAtExit = 0;
   w.AtText5("2", [&] {
-    w.form.SetText(6, "3");
-    innerRan = Start(w.sim);
+    w.form.SetText(Field::Text6, "3");
+    innerRan = Start(w.sim) == StartOutcome::Ran;
   });
   w.AtText5("4", [&] {
     Exit(w.sim);
     pumpAtExit = w.pump.pumps;
   });
-  EXPECT_FALSE(Start(w.sim));
+  EXPECT_EQ(Start(w.sim), StartOutcome::EndedByExit);
   EXPECT_FALSE(innerRan);
   EXPECT_TRUE(w.sim.exitRequested);
   EXPECT_TRUE(w.form.hidden);
@@ -163,13 +163,13 @@ TEST(RunSimulation, ExitInANestedRunEndsBothRunsAtOnce) {
 
 TEST(RunSimulation, ClearDuringARunRestartsTheCountAndTheRunGoesOn) {
   SCATRIX_LOADED_WINDOW(w);
-  w.form.SetText(6, "5");
+  w.form.SetText(Field::Text6, "5");
   std::size_t planAtClear = 0;
   w.AtText5("3", [&] {
     Clear(w.sim);
     planAtClear = w.picture1.primitives.size();
   });
-  ASSERT_TRUE(Start(w.sim));
+  ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_EQ(w.text5Seen, (std::vector<std::string>{"0", "1", "2", "3", "0", "1", "2"}));
   EXPECT_EQ(w.sim.state.TotalPhotons, 2);
   // The outlines come back only with the closing drawings.
@@ -192,10 +192,10 @@ TEST(RunSimulation, SlowModeBeginsEveryPhotonWithAPauseAndIsReadOnlyByStart) {
               {"slow unticked during the run", true, false, true}};
   for (const auto& row : rows) {
     SCATRIX_LOADED_WINDOW(w);
-    w.form.SetText(6, "2");
-    w.form.SetChecked(1, row.slowAtStart);
-    w.AtText5("0", [&] { w.form.SetChecked(1, row.slowDuringRun); });
-    ASSERT_TRUE(Start(w.sim)) << row.name;
+    w.form.SetText(Field::Text6, "2");
+    w.form.SetChecked(Check::Check1, row.slowAtStart);
+    w.AtText5("0", [&] { w.form.SetChecked(Check::Check1, row.slowDuringRun); });
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran) << row.name;
     for (const char* text5 : {"1", "2"}) {
       if (row.pauses) {
         EXPECT_GE(w.pumpsAtText5[text5], 10000) << row.name << ", photon " << text5;

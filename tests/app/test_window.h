@@ -51,7 +51,7 @@ struct TestWindow {
 
   TestWindow() {
     pump.onPump = [this](long long) {
-      const std::string text5 = form.GetText(5);
+      const std::string text5 = form.GetText(Field::Text5);
       if (text5Seen.empty() || text5Seen.back() != text5) text5Seen.push_back(text5);
       ++pumpsAtText5[text5];
       for (auto& action : actions_) {

@@ -39,7 +39,7 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, LoadGivesTheFieldsAndBoxesTheirDefaults) {
   const char* defaults[] = {"100", "2.5", "1", "0", "0", "100", "0", "0", "0", "0", "20", ""};
   for (int field = 1; field <= 12; ++field) {
-    EXPECT_EQ(shell.Fields().GetText(field), defaults[field - 1]) << "Text" << field;
+    EXPECT_EQ(shell.Fields().GetText(FieldAt(field)), defaults[field - 1]) << "Text" << field;
     EXPECT_EQ(Shown(field), QString::fromLatin1(defaults[field - 1])) << "Text" << field;
   }
   EXPECT_FALSE(shell.Window().Check(1)->isChecked());
@@ -61,15 +61,15 @@ TEST_F(ShellTest, DrawingsMadeBeforeTheWindowIsShownAreOnScreen) {
 TEST_F(ShellTest, StartClickRunsAndTheTotalCountsUp) {
   shell.Show();
   Type(6, "3");
-  EXPECT_EQ(shell.Fields().GetText(6), "3");
+  EXPECT_EQ(shell.Fields().GetText(Field::Text6), "3");
   std::vector<std::string> seen;
   QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] { seen.push_back(shell.Fields().GetText(5)); });
+  QObject::connect(&watch, &QTimer::timeout, [&] { seen.push_back(shell.Fields().GetText(Field::Text5)); });
   watch.start(0);
   Click(1);
   watch.stop();
   EXPECT_EQ(shell.Sim().state.TotalPhotons, 3);
-  EXPECT_EQ(shell.Fields().GetText(5), "3");
+  EXPECT_EQ(shell.Fields().GetText(Field::Text5), "3");
   EXPECT_EQ(Shown(5), QStringLiteral("3")) << "fields are flushed when a run ends";
   // Read at every pump: "0" until the first photon is counted, then one more per photon.
   ASSERT_FALSE(seen.empty());
@@ -87,21 +87,21 @@ TEST_F(ShellTest, StartClickRunsAndTheTotalCountsUp) {
 }
 
 TEST_F(ShellTest, CoreWritesAreReadBackAtOnceAndShownAtTheNextFlush) {
-  shell.Fields().SetCount(5, 42);
-  shell.Fields().SetText(12, "55.5");
-  EXPECT_EQ(shell.Fields().GetText(5), "42");
-  EXPECT_EQ(shell.Fields().GetText(12), "55.5");
+  shell.Fields().SetCount(Field::Text5, 42);
+  shell.Fields().SetText(Field::Text12, "55.5");
+  EXPECT_EQ(shell.Fields().GetText(Field::Text5), "42");
+  EXPECT_EQ(shell.Fields().GetText(Field::Text12), "55.5");
   shell.Flush();
   EXPECT_EQ(Shown(5), QStringLiteral("42"));
   EXPECT_EQ(Shown(12), QStringLiteral("55.5"));
   Type(5, "7x");
-  EXPECT_EQ(shell.Fields().GetText(5), "7x") << "a user edit replaces the stored count";
+  EXPECT_EQ(shell.Fields().GetText(Field::Text5), "7x") << "a user edit replaces the stored count";
 }
 
 TEST_F(ShellTest, ReportsOnTheOffscreenPlatformAreRecordedWithoutBlocking) {
-  shell.Fields().Report("refused");
+  shell.Fields().Report(Message{MessageCode::TubeVoltageTooLow});
   ASSERT_EQ(shell.Fields().Reports().size(), 1u);
-  EXPECT_EQ(shell.Fields().Reports()[0], "refused");
+  EXPECT_EQ(shell.Fields().Reports()[0], MessageText(Message{MessageCode::TubeVoltageTooLow}, Language::Japanese));
 }
 
 // Start, then Start again inside the run, then Exit inside the nested run: both runs unwind
@@ -143,7 +143,7 @@ TEST_F(ShellTest, ClosingTheWindowStopsEveryLaterRun) {
   shell.Show();
   shell.Window().close();
   EXPECT_TRUE(shell.Sim().exitRequested);
-  EXPECT_FALSE(Start(shell.Sim()));
+  EXPECT_EQ(Start(shell.Sim()), StartOutcome::EndedByExit);
 }
 
 }  // namespace

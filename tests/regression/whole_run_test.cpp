@@ -16,7 +16,7 @@
 #include "core/simulation.h"
 #include "source/source_photon.h"
 #include "source/tube_spectrum.h"
-#include "transport/photon_history.h"
+#include "app/follow_photon.h"
 
 namespace scatrix {
 namespace {
@@ -116,12 +116,12 @@ struct Outcome {
 };
 
 void Enter(MemoryForm& form, const Setting& s) {
-  form.SetText(1, s.kv);
-  form.SetText(2, s.inherent);
-  form.SetText(3, s.al);
-  form.SetText(4, s.cu);
-  form.SetText(11, s.thickness);
-  form.SetText(6, std::to_string(kPhotons));
+  form.SetText(Field::Text1, s.kv);
+  form.SetText(Field::Text2, s.inherent);
+  form.SetText(Field::Text3, s.al);
+  form.SetText(Field::Text4, s.cu);
+  form.SetText(Field::Text11, s.thickness);
+  form.SetText(Field::Text6, std::to_string(kPhotons));
 }
 
 std::string HistogramDigest(const RunState& state) {
@@ -139,8 +139,8 @@ Outcome WholeRuns(const Setting& s) {
   Simulation sim({p1, p2, p3, pump, form}, [] { return std::string(kClock); });
   Load(sim, SCATRIX_SOURCE_DIR "/data/material.dat");
   Enter(form, s);
-  EXPECT_TRUE(Start(sim));
-  EXPECT_TRUE(Start(sim));
+  EXPECT_EQ(Start(sim), StartOutcome::Ran);
+  EXPECT_EQ(Start(sim), StartOutcome::Ran);
   return {sim.state, HistogramDigest(sim.state), trace.Hex(), {}};
 }
 

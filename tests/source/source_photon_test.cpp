@@ -76,7 +76,7 @@ TEST(SourcePhoton, FiveKeVIsAccepted) {
   PhotonState photon;
   SampleSourcePhoton(fx.sim, photon);
   EXPECT_EQ(photon.energy, 5.0);
-  EXPECT_EQ(fx.form.GetText(12), "5.0");
+  EXPECT_EQ(fx.form.GetText(Field::Text12), "5.0");
 }
 
 TEST(SourcePhoton, SearchNeverPassesTheLastBin) {
@@ -100,7 +100,7 @@ TEST(SourcePhoton, ShowsTheEnergyWithOneDecimal) {
     ForceDraws(fx.sim.rng, {9000, 1, 1});
     PhotonState photon;
     SampleSourcePhoton(fx.sim, photon);
-    EXPECT_EQ(fx.form.GetText(12), row.text);
+    EXPECT_EQ(fx.form.GetText(Field::Text12), row.text);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(SourcePhoton, ShowsTheEnergyAndPumpsBeforeTheBar) {
   std::size_t barsAtFirstPump = 99;
   fx.pump.onPump = [&](long long pump) {
     if (pump != 1) return;
-    textAtFirstPump = fx.form.GetText(12);
+    textAtFirstPump = fx.form.GetText(Field::Text12);
     barsAtFirstPump = fx.picture3.primitives.size();
   };
   PhotonState photon;

@@ -35,10 +35,10 @@ struct SourceFixture {
     SetTube("100", "2.5", "1", "0");
   }
   void SetTube(const char* kV, const char* inherent, const char* aluminium, const char* copper) {
-    form.SetText(1, kV);
-    form.SetText(2, inherent);
-    form.SetText(3, aluminium);
-    form.SetText(4, copper);
+    form.SetText(Field::Text1, kV);
+    form.SetText(Field::Text2, inherent);
+    form.SetText(Field::Text3, aluminium);
+    form.SetText(Field::Text4, copper);
   }
 };
 

@@ -43,16 +43,16 @@ TEST(TubeSpectrum, BinsLineFactorAndVoltageCap) {
   for (const VoltageRow& row : rows) {
     SCOPED_TRACE(row.name);
     SourceFixture fx;
-    fx.form.SetText(1, row.kV);
+    fx.form.SetText(Field::Text1, row.kV);
     ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-    EXPECT_EQ(fx.form.GetText(1), row.text1After);
+    EXPECT_EQ(fx.form.GetText(Field::Text1), row.text1After);
     EXPECT_EQ(fx.sim.state.SpectrumBins, row.n);
 
     std::array<double, 301> spectrum, cdf;
     spectrum.fill(-1);
     cdf.fill(-1);
     const TubeSpectrumBuild build = ComputeTubeSpectrum(
-        fx.sim.data, LeadingNumber(fx.form.GetText(1)), 0.25, 0.1, 0.0, spectrum, cdf);
+        fx.sim.data, LeadingNumber(fx.form.GetText(Field::Text1)), 0.25, 0.1, 0.0, spectrum, cdf);
     EXPECT_EQ(build.n, row.n);
     if (row.f == 0) {
       EXPECT_EQ(build.f, 0.0);
@@ -87,10 +87,10 @@ TEST(TubeSpectrum, IsNormalisedAndCumulative) {
 
 TEST(TubeSpectrum, LowerVoltageLeavesTheUpperBinsOfAnEarlierBuild) {
   SourceFixture fx;
-  fx.form.SetText(1, "140");
+  fx.form.SetText(Field::Text1, "140");
   ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
   const RunState before = fx.sim.state;
-  fx.form.SetText(1, "80");
+  fx.form.SetText(Field::Text1, "80");
   ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
   const RunState& after = fx.sim.state;
   EXPECT_EQ(after.SpectrumBins, 160);
@@ -228,7 +228,7 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
 
     const auto refusal = BuildTubeSpectrum(fx.sim);
     ASSERT_TRUE(refusal.has_value());
-    EXPECT_EQ(*refusal, row.message);
+    EXPECT_EQ(MessageText(*refusal, Language::Japanese), row.message);
 
     const RunState& after = fx.sim.state;
     EXPECT_EQ(after.Spectrum, before.Spectrum);
@@ -238,9 +238,9 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
     EXPECT_EQ(after.TotalPhotons, before.TotalPhotons);
     EXPECT_EQ(after.PhotoCount, before.PhotoCount);
     EXPECT_EQ(fx.sim.rng.RngState, rngBefore.RngState);
-    EXPECT_EQ(fx.form.GetText(1), row.text1After);
-    EXPECT_EQ(fx.form.GetText(2), row.inherent);
-    EXPECT_EQ(fx.form.GetText(4), row.copper);
+    EXPECT_EQ(fx.form.GetText(Field::Text1), row.text1After);
+    EXPECT_EQ(fx.form.GetText(Field::Text2), row.inherent);
+    EXPECT_EQ(fx.form.GetText(Field::Text4), row.copper);
     EXPECT_TRUE(fx.form.reports.empty());
     EXPECT_TRUE(fx.picture3.primitives.empty());
     EXPECT_EQ(fx.pump.pumps, 0);
@@ -276,11 +276,11 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
     fx.SetTube(row.kV, row.inherent, row.aluminium, row.copper);
     const auto refusal = BuildTubeSpectrum(fx.sim);
     if (row.message == nullptr) {
-      EXPECT_FALSE(refusal.has_value()) << *refusal;
+      EXPECT_FALSE(refusal.has_value()) << MessageText(*refusal, Language::Japanese);
       EXPECT_NEAR(fx.sim.state.SpectrumCdf[fx.sim.state.SpectrumBins], 1.0, 1e-12);
     } else {
       ASSERT_TRUE(refusal.has_value());
-      EXPECT_EQ(*refusal, row.message);
+      EXPECT_EQ(MessageText(*refusal, Language::Japanese), row.message);
       EXPECT_EQ(fx.sim.state.SpectrumBins, 0);
     }
   }
@@ -288,7 +288,7 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
 
 TEST(TubeSpectrum, FirstBuildRefusedLeavesTheSpectrumEmpty) {
   SourceFixture fx;
-  fx.form.SetText(1, "0.7");
+  fx.form.SetText(Field::Text1, "0.7");
   ASSERT_TRUE(BuildTubeSpectrum(fx.sim).has_value());
   EXPECT_EQ(fx.sim.state.SpectrumBins, 0);
   EXPECT_EQ(Sum(fx.sim.state.SpectrumCdf, 0, 300), 0.0);

@@ -170,7 +170,7 @@ class Storm {
       ++allHeads_;
       level.awaitingSample = true;
       ++headsSinceClear_;
-      const std::string shown = shell_.Fields().GetText(5);
+      const std::string shown = shell_.Fields().GetText(scatrix::Field::Text5);
       if (shown != std::to_string(s.TotalPhotons)) Fail("Text5 reads " + shown.substr(0, 40));
     } else if (s.TotalPhotons != lastTotal_) {
       Fail("TotalPhotons went from " + std::to_string(lastTotal_) + " to " +
@@ -252,9 +252,9 @@ class Storm {
     // Keystrokes that leave the shown text as it was are no edit: the form then keeps a count
     // the core wrote since the last frame, and the field shows it at the next one.
     const bool noEdit = before == text;
-    if (!noEdit && shell_.Fields().GetText(field) != e.text) {
+    if (!noEdit && shell_.Fields().GetText(scatrix::FieldAt(field)) != e.text) {
       Fail("Text" + std::to_string(field) + " did not take the typed entry \"" + e.text.substr(0, 20) +
-           "\": the form reads \"" + shell_.Fields().GetText(field).substr(0, 20) + "\", the widget showed \"" +
+           "\": the form reads \"" + shell_.Fields().GetText(scatrix::FieldAt(field)).substr(0, 20) + "\", the widget showed \"" +
            before.toStdString().substr(0, 20) + "\"");
     }
   }
@@ -287,8 +287,9 @@ class Storm {
     --depth_;
     if (kv_ >= 150) kv_ = 149.5;
     if (done_) return;  // ended by Exit
-    if (run.ticks == 0) {
+    if (shell_.LastStartOutcome() == scatrix::StartOutcome::Refused) {
       // Refused: the run never pumped, and the reason went to the form.
+      if (run.ticks != 0) Fail("a refused Start pumped");
       ++refused_;
       if (shell_.Fields().Reports().size() != reportsBefore + 1) Fail("a refusal without a report");
       return;
@@ -308,7 +309,7 @@ class Storm {
   void Finale() {
     QCheckBox* slow = shell_.Window().Check(1);
     if (slow->isChecked()) slow->click();
-    if (shell_.Fields().GetText(6) != "20") {
+    if (shell_.Fields().GetText(scatrix::Field::Text6) != "20") {
       Type(6, Entry{"20", 20});
       photonsPerRun_ = 20;
     }

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "tests/transport/transport_fixture.h"
@@ -13,184 +14,94 @@ namespace scatrix {
 namespace {
 
 using testing::Draw;
-using testing::DrawsTaken;
 using testing::ForceDraws;
-using testing::TestSim;
 
-// Draw values that pick an interaction with the flat tables (thresholds 1/3 and 2/3).
-constexpr int kPhoto = 1000, kCoherent = 8192, kIncoherent = 15000;
-// The free path of the draw 8192 / 16384.1 with a total coefficient of 3 per cm.
-const double kPath = -std::log(Draw(8192)) / 3;
+// Records what the history tells, one letter an event: L leg, P photoelectric, C coherent,
+// I incoherent, B below the cut-off, E escaped.
+class EventLog : public HistoryEvents {
+ public:
+  void Leg(const PhotonState&, double, double, double) override {
+    log += 'L';
+    if (onLeg) onLeg();
+  }
+  void Interacted(Interaction kind, PhotonState&) override {
+    static constexpr char kLetters[] = {'P', 'C', 'I', 'B'};
+    log += kLetters[static_cast<int>(kind)];
+  }
+  void Escaped(const PhotonState&, double, double, double) override { log += 'E'; }
 
-PhotonState AlongZ(double energy, double x, double y, double z, double cosTheta = 1) {
-  PhotonState p;
-  p.energy = energy;
-  p.x = x;
-  p.y = y;
-  p.z = z;
-  p.cosTheta = cosTheta;
-  p.sinTheta = 0;
-  p.cosPhi = 1;
-  p.sinPhi = 0;
-  return p;
-}
-
-PhotonState AlongX(double energy, double x) {
-  PhotonState p = AlongZ(energy, x, 0, 0, 0);
-  p.sinTheta = 1;
-  return p;
-}
-
-struct HistoryRow {
-  const char* name;
-  PhotonState start;
-  double thickness;
-  std::initializer_list<int> draws;
-  const char* counters;  // counter changes in order: P, C, I, T
-  double energy;
-  int colour;
-  int flag;
-  double z;
+  std::string log;
+  std::function<void()> onLeg;
 };
 
-TEST(FollowPhoton, OutcomesOfWholeHistories) {
-  // Incoherent draws that scatter straight on (eta = 1, T = 0, S test passed): energy kept.
-  // 16000, 8192, 0, 0 instead scatters through about 90 degrees.
-  const HistoryRow rows[] = {
-      {"thickness 0: a transmitted primary", AlongZ(100, 0, 0, 0), 0, {8192, kPhoto}, "T", 100,
-       12, 1, 0},
-      {"negative thickness: a transmitted primary", AlongZ(100, 0, 0, 0), -1, {8192, kPhoto},
-       "T", 100, 12, 1, 0},
-      {"a primary leaving through a side face is transmitted", AlongX(100, 14.9), 20,
-       {8192, kPhoto}, "T", 100, 12, 1, 0},
-      {"photoelectric absorption ends with energy 0", AlongZ(100, 0, 0, 0), 20, {8192, kPhoto},
-       "P", 0, 12, 1, kPath},
-      {"a collision on the back face is inside", AlongZ(100, 0, 0, 0), kPath, {8192, kPhoto}, "P",
-       0, 12, 1, kPath},
-      {"a collision on the entrance face is inside", AlongZ(100, 0, 0, kPath, -1), 20,
-       {8192, kPhoto}, "P", 0, 12, 1, 0},
-      {"a collision on the corner edge |x| = |y| = 15 is inside", AlongZ(100, 15, -15, 0), 20,
-       {8192, kPhoto}, "P", 0, 12, 1, kPath},
-      {"r1 = 0 redraws both numbers", AlongZ(100, 0, 0, 0), 20, {0, kIncoherent, 8192, kPhoto},
-       "P", 0, 12, 1, kPath},
-      {"incoherent scattering to exactly 5 keV goes on; the scattered photon is not counted "
-       "when it leaves",
-       AlongZ(5, 0, 0, 0), kPath, {8192, kIncoherent, 16000, 0, 0, 0, 0, 8192, kPhoto}, "I", 5,
-       10, 2, kPath},
-      {"incoherent scattering below 5 keV counts as absorbed", AlongZ(5, 0, 0, 0), 20,
-       {8192, kIncoherent, 16000, 8192, 0, 0}, "IP", -1, 10, 2, kPath},
-      {"incoherent then coherent leaves colour 13", AlongZ(100, 0, 0, 0), kPath + kPath,
-       {8192, kIncoherent, 16000, 0, 0, 0, 0, 8192, kCoherent, 0, 0, 0, 8192, kPhoto}, "IC", 100,
-       13, 2, kPath + kPath},
-      {"coherent then incoherent leaves colour 10", AlongZ(100, 0, 0, 0), kPath + kPath,
-       {8192, kCoherent, 0, 0, 0, 8192, kIncoherent, 16000, 0, 0, 0, 0, 8192, kPhoto}, "CI", 100,
-       10, 2, kPath + kPath},
+PhotonState Downwards(double energy) {
+  PhotonState p;
+  p.energy = energy;
+  return p;
+}
+
+// Draw values that pick an interaction with the flat tables (thresholds 1/3 and 2/3).
+constexpr int kPhoto = 1000, kCoherent = 8192;
+
+TEST(TracePhotonHistory, TellsLegsInteractionsAndTheExitInHistoryOrder) {
+  const PhysicsData data = testing::FlatData();
+  struct Row {
+    const char* name;
+    double thickness;
+    std::initializer_list<int> draws;
+    const char* events;
+    HistoryEnd end;
+  } rows[] = {
+      {"no phantom", 0, {8192, kPhoto}, "E", HistoryEnd::Escaped},
+      {"absorbed at once", 20, {8192, kPhoto}, "LP", HistoryEnd::Absorbed},
+      // Coherent straight on (the cumulative draw 0 keeps the direction), then absorbed.
+      {"coherent then absorbed", 20, {8192, kCoherent, 0, 0, 0, 8192, kPhoto}, "LCLP",
+       HistoryEnd::Absorbed},
   };
-  for (const HistoryRow& row : rows) {
-    TestSim t(testing::FlatData());
-    t.sim.state.PhantomThickness = row.thickness;
-    ForceDraws(t.sim.rng, row.draws);
-    PhotonState photon = row.start;
-    FollowPhoton(t.sim, photon);
-    EXPECT_EQ(t.pump.log, row.counters) << row.name;
-    if (row.energy >= 0) {
-      EXPECT_EQ(photon.energy, row.energy) << row.name;
-    } else {
-      EXPECT_LT(photon.energy, 5) << row.name;
-    }
-    EXPECT_EQ(photon.colourIndex, row.colour) << row.name;
-    EXPECT_EQ(photon.primaryFlag, row.flag) << row.name;
-    EXPECT_EQ(photon.z, row.z) << row.name;
-    EXPECT_EQ(photon.x, row.start.x) << row.name;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Rng rng;
+    ForceDraws(rng, row.draws);
+    EventLog events;
+    PhotonState photon = Downwards(100);
+    const double thickness = row.thickness;
+    EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), row.end);
+    EXPECT_EQ(events.log, row.events);
   }
 }
 
-TEST(FollowPhoton, CountersAreShownInTheirFields) {
-  TestSim t(testing::FlatData());
-  t.sim.state.PhantomThickness = 20;
-  t.sim.state.PhotoCount = 41;
-  t.sim.state.IncoherentCount = 6;
-  t.pump.last = {41, 0, 6, 0};
-  ForceDraws(t.sim.rng, {8192, kIncoherent, 16000, 8192, 0, 0});
-  PhotonState photon = AlongZ(5, 0, 0, 0);
-  FollowPhoton(t.sim, photon);
-  EXPECT_EQ(t.form.GetText(9), "7");
-  EXPECT_EQ(t.form.GetText(7), "42");
-  EXPECT_EQ(t.form.writes[8], 0);
-  EXPECT_EQ(t.form.writes[10], 0);
-
-  TestSim thin(testing::FlatData());
-  thin.sim.state.TransmittedCount = 9;
-  PhotonState primary = AlongZ(100, 0, 0, 0);
-  FollowPhoton(thin.sim, primary);
-  EXPECT_EQ(thin.form.GetText(10), "10");
+TEST(TracePhotonHistory, ReadsTheInteractionDrawAfterTheLegsEvent) {
+  const PhysicsData data = testing::FlatData();
+  Rng rng;
+  ForceDraws(rng, {8192, kCoherent});
+  EventLog events;
+  // A run started inside the leg's pump leaves its own draw in the slot.
+  events.onLeg = [&] { rng.RandomDraws[2] = Draw(kPhoto); };
+  PhotonState photon = Downwards(100);
+  const double thickness = 20;
+  EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), HistoryEnd::Absorbed);
+  EXPECT_EQ(events.log, "LP");
 }
 
-TEST(FollowPhoton, EveryPhotonIsATransmittedPrimaryThroughNoPhantom) {
-  TestSim t(testing::FlatData());
-  t.sim.state.PhantomThickness = 0;
-  for (int n = 0; n < 500; ++n) {
-    PhotonState photon = AlongZ(60, 0.01 * n - 2, 3, 0);
-    photon.cosTheta = 0.99;
-    photon.sinTheta = std::sqrt(1 - 0.99 * 0.99);
-    FollowPhoton(t.sim, photon);
-  }
-  EXPECT_EQ(t.sim.state.TransmittedCount, 500);
-  EXPECT_EQ(t.sim.state.PhotoCount + t.sim.state.CoherentCount + t.sim.state.IncoherentCount, 0);
-}
-
-// The interaction thresholds sit exactly on a draw: row 2 (100 keV) is tuned, column by
-// column, until photoelectric / total (or (photoelectric + coherent) / total) is the draw k.
-std::optional<PhysicsData> TablesWithThresholdOnDraw(int k, bool coherentThreshold) {
+TEST(TracePhotonHistory, EndsAHistoryAtTheInteractionBound) {
+  // Every coefficient large, so flights are short and the photon stays deep inside; every
+  // collision made coherent through the slot the history reads after the leg.
   PhysicsData data = testing::FlatData();
-  // Starting values from p / (2 + p) = D and (1 + c) / (2 + c) = D.
-  const double d = Draw(k);
-  double v = coherentThreshold ? (2 * d - 1) / (1 - d) : 2 * d / (1 - d);
-  for (int step = 0; step < 64; ++step) v = std::nextafter(v, 0.0);
-  for (int step = 0; step < 4096; ++step, v = std::nextafter(v, 1e9)) {
-    data.PhantomCoefficients[2][coherentThreshold ? 1 : 3] = v;
-    const AttenuationCoefficients mu = LookupAttenuation(data, 10);
-    const double threshold =
-        coherentThreshold ? (mu.photoelectric + mu.coherent) / mu.total : mu.photoelectric / mu.total;
-    if (threshold == Draw(k)) return data;
+  for (int r = 1; r <= 4; ++r) {
+    for (int c = 1; c <= 3; ++c) data.PhantomCoefficients[r][c] = 1e4;
   }
-  return std::nullopt;
-}
-
-std::string FirstInteraction(const PhysicsData& data, int r2) {
-  TestSim t(data);
-  t.sim.state.PhantomThickness = 20;
-  t.pump.stopAtFirst = true;
-  ForceDraws(t.sim.rng, {8192, r2});
-  PhotonState photon = AlongZ(10, 0, 0, 0);
-  try {
-    FollowPhoton(t.sim, photon);
-  } catch (const RunAborted&) {
-  }
-  return t.pump.log;
-}
-
-TEST(FollowPhoton, ADrawOnAThresholdFallsToTheNextCase) {
-  const auto photo = TablesWithThresholdOnDraw(5000, false);
-  ASSERT_TRUE(photo);
-  EXPECT_EQ(FirstInteraction(*photo, 4999), "P");
-  EXPECT_EQ(FirstInteraction(*photo, 5000), "C");
-  const auto coherent = TablesWithThresholdOnDraw(11000, true);
-  ASSERT_TRUE(coherent);
-  EXPECT_EQ(FirstInteraction(*coherent, 10999), "C");
-  EXPECT_EQ(FirstInteraction(*coherent, 11000), "I");
-}
-
-TEST(FollowPhoton, FreePathAndKindUseSlotsOneAndTwo) {
-  TestSim t(testing::FlatData());
-  t.sim.state.PhantomThickness = 20;
-  ForceDraws(t.sim.rng, {0, 300, 8192, kPhoto});
-  const Rng before = t.sim.rng;
-  PhotonState photon = AlongZ(100, 0, 0, 0);
-  FollowPhoton(t.sim, photon);
-  EXPECT_EQ(DrawsTaken(before, t.sim.rng), 4);
-  EXPECT_EQ(t.sim.rng.RandomDraws[1], Draw(8192));
-  EXPECT_EQ(t.sim.rng.RandomDraws[2], Draw(kPhoto));
+  Rng rng;
+  rng.Fill();
+  rng.WarmUp("10:00:00", "10:00:00");
+  EventLog events;
+  events.onLeg = [&] { rng.RandomDraws[2] = Draw(kCoherent); };
+  PhotonState photon = Downwards(100);
+  photon.z = 10;
+  const double thickness = 20;
+  EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), HistoryEnd::Abandoned)
+      << events.log.substr(events.log.size() > 40 ? events.log.size() - 40 : 0);
+  EXPECT_EQ(std::count(events.log.begin(), events.log.end(), 'C'), kMaxInteractions);
+  EXPECT_EQ(events.log.size(), 2u * kMaxInteractions) << "a leg and a count each, nothing after";
 }
 
 struct Direction {

@@ -55,9 +55,9 @@ TEST_P(Transmission, PrimaryFractionMatchesTheUncollidedIntegral) {
   } catch (const DataFileError& e) {
     GTEST_SKIP() << e.what();
   }
-  t.form.SetText(6, std::to_string(kPhotons));
-  t.form.SetText(11, std::to_string(thickness));
-  ASSERT_TRUE(Start(t.sim)) << (t.form.reports.empty() ? "" : t.form.reports.back());
+  t.form.SetText(Field::Text6, std::to_string(kPhotons));
+  t.form.SetText(Field::Text11, std::to_string(thickness));
+  ASSERT_EQ(Start(t.sim), StartOutcome::Ran) << (t.form.reports.empty() ? "" : t.form.reports.back());
   ASSERT_EQ(t.sim.state.TotalPhotons, kPhotons);
 
   const double p = UncollidedFraction(t.sim, thickness);

@@ -162,9 +162,9 @@ std::vector<Primitive> Concat(std::vector<Primitive> a, const std::vector<Primit
 TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons) {
   ViewFixture f;
   f.sim.state.FillPhantom = 1;
-  f.form.SetText(5, "0");
-  f.form.SetText(6, "0");
-  f.form.SetText(11, "20");
+  f.form.SetText(Field::Text5, "0");
+  f.form.SetText(Field::Text6, "0");
+  f.form.SetText(Field::Text11, "20");
   RunSimulation(f.sim);
 
   const std::vector<Primitive> planOutline{BoxP(-1250, -1250, 1250, 1250, 12)};
@@ -179,8 +179,8 @@ TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons
 
   f.plan.primitives.clear();
   f.side.primitives.clear();
-  f.form.SetText(5, "12");
-  f.form.SetText(11, "5");
+  f.form.SetText(Field::Text5, "12");
+  f.form.SetText(Field::Text11, "5");
   RunSimulation(f.sim);
   EXPECT_EQ(f.plan.primitives, Concat(planOutline, PlanSetup(false)))
       << DescribeAll(f.plan.primitives);

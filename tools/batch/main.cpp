@@ -266,7 +266,7 @@ std::string ResultJson(const Simulation& sim, const MemoryForm& form, double pho
     out += "\"Text";
     AppendInteger(out, field);
     out += "\":";
-    AppendJsonString(out, form.GetText(field));
+    AppendJsonString(out, form.GetText(FieldAt(field)));
   }
   out += "},\"MeanEnergy\":";
   AppendDouble(out, MeanEnergy(s));
@@ -342,17 +342,15 @@ int Main(int argc, char** argv) {
   }
 
   for (int field = 1; field <= 12; ++field) {
-    if (options.fields[field]) form.SetText(field, *options.fields[field]);
+    if (options.fields[field]) form.SetText(FieldAt(field), *options.fields[field]);
   }
-  form.SetChecked(1, options.slow);
-  form.SetChecked(2, options.fill);
+  form.SetChecked(Check::Check1, options.slow);
+  form.SetChecked(Check::Check2, options.fill);
 
   std::optional<std::string> refused;
   const auto began = std::chrono::steady_clock::now();
   for (long long run = 0; run < options.runs; ++run) {
-    const std::size_t reportsBefore = form.reports.size();
-    Start(*sim);
-    if (form.reports.size() > reportsBefore) {
+    if (Start(*sim) == StartOutcome::Refused) {
       refused = form.reports.back();
       break;
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scatrix {
+
+// What the core tells the user; each shell words it from the one catalogue below.
+enum class MessageCode {
+  TubeVoltageTooLow,     // Start refused: Text1 below 5 kV
+  SpectrumOverflows,     // Start refused: filters so negative that the spectrum overflows
+  FiltersAbsorbAll,      // Start refused: the filters leave no photon
+  SpectrumBelowCutoff,   // Start refused: the filters leave photons below 5 keV only
+  HistoryAbandoned,      // a photon reached the interaction bound; args: the bound
+  NestingLimit,          // a Start pressed during runs nested this deep; args: the bound
+};
+
+struct Message {
+  MessageCode code;
+  std::vector<std::string> args;
+
+  Message(MessageCode c, std::initializer_list<std::string> a = {}) : code(c), args(a) {}
+  Message(MessageCode c, std::initializer_list<long long> numbers);
+};
+
+enum class Language { Japanese, English };
+
+// The text of a message in a language, its arguments put in.
+std::string MessageText(const Message& message, Language language);
+
+}  // namespace scatrix
