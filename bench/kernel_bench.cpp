@@ -16,6 +16,7 @@
 
 #include "app/handlers.h"
 #include "core/memory_form.h"
+#include "core/recording_surface.h"
 #include "core/simulation.h"
 
 namespace {
@@ -28,15 +29,12 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-class CountingSurface : public DrawingSurface {
+class CountingSurface : public PrimitiveLogSurface {
  public:
-  void Line(float, float, float, float, int) override { ++calls; }
-  void Box(float, float, float, float, int) override { ++calls; }
-  void FilledBox(float, float, float, float, int) override { ++calls; }
-  void SetLineWidth(int) override { ++calls; }
-  void Text(float, float, std::string_view) override { ++calls; }
-  void Clear() override { ++calls; }
   long long calls = 0;
+
+ protected:
+  void Log(const Primitive&) override { ++calls; }
 };
 
 class CountingPump : public EventPump {

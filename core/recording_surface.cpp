@@ -33,22 +33,22 @@ std::string Describe(const Primitive& p) {
   return out.str();
 }
 
-void RecordingSurface::Line(float x1, float y1, float x2, float y2, int colour) {
-  primitives.push_back({Primitive::Op::Line, x1, y1, x2, y2, colour, {}});
+void PrimitiveLogSurface::Line(float x1, float y1, float x2, float y2, int colour) {
+  Log({Primitive::Op::Line, x1, y1, x2, y2, colour, {}});
 }
-void RecordingSurface::Box(float x1, float y1, float x2, float y2, int colour) {
-  primitives.push_back({Primitive::Op::Box, x1, y1, x2, y2, colour, {}});
+void PrimitiveLogSurface::Box(float x1, float y1, float x2, float y2, int colour) {
+  Log({Primitive::Op::Box, x1, y1, x2, y2, colour, {}});
 }
-void RecordingSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
-  primitives.push_back({Primitive::Op::FilledBox, x1, y1, x2, y2, colour, {}});
+void PrimitiveLogSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
+  Log({Primitive::Op::FilledBox, x1, y1, x2, y2, colour, {}});
 }
-void RecordingSurface::SetLineWidth(int pixels) {
-  primitives.push_back({Primitive::Op::SetLineWidth, static_cast<float>(pixels), 0, 0, 0, -1, {}});
+void PrimitiveLogSurface::SetLineWidth(int pixels) {
+  Log({Primitive::Op::SetLineWidth, static_cast<float>(pixels), 0, 0, 0, -1, {}});
 }
-void RecordingSurface::Text(float x, float y, std::string_view text) {
-  primitives.push_back({Primitive::Op::Text, x, y, 0, 0, -1, std::string(text)});
+void PrimitiveLogSurface::Text(float x, float y, std::string_view text) {
+  Log({Primitive::Op::Text, x, y, 0, 0, -1, std::string(text)});
 }
-void RecordingSurface::Clear() { primitives.push_back({Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}); }
+void PrimitiveLogSurface::Clear() { Log({Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}); }
 
 void ScriptedPump::ProcessEvents() {
   ++pumps;

@@ -23,17 +23,28 @@ const char* OpName(Primitive::Op op);
 // A readable form for test failures, e.g. "Line(0,-8000,1250,0;12)".
 std::string Describe(const Primitive& p);
 
-// Logs every primitive; the test double for drawing and the source of the batch trace.
-class RecordingSurface : public DrawingSurface {
+// A surface that hands every primitive, as it arrives, to Log: the base of the recording
+// surface, the batch trace, the regression digest and the benchmark's counting surface.
+class PrimitiveLogSurface : public DrawingSurface {
  public:
-  void Line(float x1, float y1, float x2, float y2, int colour) override;
-  void Box(float x1, float y1, float x2, float y2, int colour) override;
-  void FilledBox(float x1, float y1, float x2, float y2, int colour) override;
-  void SetLineWidth(int pixels) override;
-  void Text(float x, float y, std::string_view text) override;
-  void Clear() override;
+  void Line(float x1, float y1, float x2, float y2, int colour) final;
+  void Box(float x1, float y1, float x2, float y2, int colour) final;
+  void FilledBox(float x1, float y1, float x2, float y2, int colour) final;
+  void SetLineWidth(int pixels) final;
+  void Text(float x, float y, std::string_view text) final;
+  void Clear() final;
 
+ protected:
+  virtual void Log(const Primitive& primitive) = 0;
+};
+
+// Keeps every primitive; the test double for drawing.
+class RecordingSurface : public PrimitiveLogSurface {
+ public:
   std::vector<Primitive> primitives;
+
+ protected:
+  void Log(const Primitive& primitive) override { primitives.push_back(primitive); }
 };
 
 class NullSurface : public DrawingSurface {

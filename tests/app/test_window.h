@@ -21,9 +21,11 @@ namespace scatrix::testing {
 class JournalSurface : public RecordingSurface {
  public:
   JournalSurface(int number, std::vector<int>& journal) : number_(number), journal_(journal) {}
-  void Clear() override {
-    journal_.push_back(number_);
-    RecordingSurface::Clear();
+
+ protected:
+  void Log(const Primitive& primitive) override {
+    if (primitive.op == Primitive::Op::Clear) journal_.push_back(number_);
+    RecordingSurface::Log(primitive);
   }
 
  private:
