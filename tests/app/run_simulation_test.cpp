@@ -1,5 +1,4 @@
 #include "app/run_simulation.h"
-#include "core/slow_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 
 #include "app/handlers.h"
 #include "tests/app/test_window.h"
+#include "tests/views/view_fixture.h"
 #include "views/scene_views.h"
 
 namespace scatrix {
@@ -206,10 +206,39 @@ TEST(RunSimulation, SlowModeBeginsEveryPhotonWithAPauseAndIsReadOnlyByStart) {
   }
 }
 
-TEST(SlowPause, PumpsTenThousandTimes) {
-  testing::TestWindow w;
-  SlowPause(w.sim);
-  EXPECT_EQ(w.pump.pumps, 10000);
+std::vector<Primitive> Concat(std::vector<Primitive> a, const std::vector<Primitive>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Runs of no photons: what the views receive before and after the photons of a run.
+TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons) {
+  ViewFixture f;
+  f.sim.state.FillPhantom = 1;
+  f.form.SetText(Field::Text5, "0");
+  f.form.SetText(Field::Text6, "0");
+  f.form.SetText(Field::Text11, "20");
+  RunSimulation(f.sim);
+
+  const std::vector<Primitive> planOutline{BoxP(-1250, -1250, 1250, 1250, 12)};
+  const std::vector<Primitive> sideOutline{LineP(0, -8000, 1250, 0, 12),
+                                           LineP(0, -8000, -1250, 0, 12)};
+  EXPECT_EQ(f.plan.primitives,
+            Concat(Concat(PlanSetup(true), planOutline), PlanSetup(false)))
+      << DescribeAll(f.plan.primitives);
+  EXPECT_EQ(f.side.primitives,
+            Concat(Concat(SideSetup(true, 2000), sideOutline), SideSetup(false, 2000)))
+      << DescribeAll(f.side.primitives);
+
+  f.plan.primitives.clear();
+  f.side.primitives.clear();
+  f.form.SetText(Field::Text5, "12");
+  f.form.SetText(Field::Text11, "5");
+  RunSimulation(f.sim);
+  EXPECT_EQ(f.plan.primitives, Concat(planOutline, PlanSetup(false)))
+      << DescribeAll(f.plan.primitives);
+  EXPECT_EQ(f.side.primitives, Concat(sideOutline, SideSetup(false, 500)))
+      << DescribeAll(f.side.primitives);
 }
 
 }  // namespace

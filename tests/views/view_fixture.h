@@ -41,4 +41,58 @@ inline std::string DescribeAll(const std::vector<Primitive>& primitives) {
   return out;
 }
 
+// The plan view of the set-up: phantom, field square, scale at 2 pixels, labels at 1 pixel.
+inline std::vector<Primitive> PlanSetup(bool filled) {
+  const Primitive phantom = filled ? FilledBoxP(-1500, -1500, 1500, 1500, 11)
+                                   : BoxP(-1500, -1500, 1500, 1500, 11);
+  return {
+      WidthP(2),
+      phantom,
+      BoxP(-1250, -1250, 1250, 1250, 12),
+      LineP(-2000, 2450, 2000, 2450, 15),
+      LineP(-2000, 2450, -2000, 2350, 15),
+      LineP(-1500, 2450, -1500, 2350, 15),
+      LineP(-1000, 2450, -1000, 2350, 15),
+      LineP(-500, 2450, -500, 2350, 15),
+      LineP(0, 2450, 0, 2350, 15),
+      LineP(500, 2450, 500, 2350, 15),
+      LineP(1000, 2450, 1000, 2350, 15),
+      LineP(1500, 2450, 1500, 2350, 15),
+      LineP(2000, 2450, 2000, 2350, 15),
+      WidthP(1),
+      TextP(-2150, 2100, "-20"),
+      TextP(-1150, 2100, "-10"),
+      TextP(-50, 2100, "0"),
+      TextP(900, 2100, "10"),
+      TextP(1900, 2100, "20cm"),
+  };
+}
+
+// The side view of the set-up: slab down to `bottom`, beam edges, scale, labels.
+inline std::vector<Primitive> SideSetup(bool filled, float bottom) {
+  const Primitive slab =
+      filled ? FilledBoxP(-1500, 0, 1500, bottom, 11) : BoxP(-1500, 0, 1500, bottom, 11);
+  return {
+      WidthP(2),
+      slab,
+      LineP(0, -8000, 1250, 0, 12),
+      LineP(0, -8000, -1250, 0, 12),
+      LineP(-2450, -1500, -2450, 2500, 15),
+      LineP(-2450, -1500, -2350, -1500, 15),
+      LineP(-2450, -1000, -2350, -1000, 15),
+      LineP(-2450, -500, -2350, -500, 15),
+      LineP(-2450, 0, -2350, 0, 15),
+      LineP(-2450, 500, -2350, 500, 15),
+      LineP(-2450, 1000, -2350, 1000, 15),
+      LineP(-2450, 1500, -2350, 1500, 15),
+      LineP(-2450, 2000, -2350, 2000, 15),
+      LineP(-2450, 2500, -2350, 2500, 15),
+      WidthP(1),
+      TextP(-2300, -1100, "-10"),
+      TextP(-2300, -100, "0"),
+      TextP(-2300, 900, "10"),
+      TextP(-2300, 1900, "20cm"),
+  };
+}
+
 }  // namespace scatrix
