@@ -107,7 +107,7 @@ TEST(Start, ARefusedSpectrumRunsNothing) {
   SCATRIX_LOADED_WINDOW(w);
   w.form.SetText(Field::Text1, "0");
   w.form.SetText(Field::Text6, "5");
-  ASSERT_EQ(Start(w.sim), StartOutcome::Refused);
+  ASSERT_EQ(Start(w.sim), StartOutcome::Refused) << "the spectrum build accepted 0 kV";
   ASSERT_EQ(w.form.reports.size(), 1u);
   EXPECT_FALSE(w.form.reports.front().empty());
   EXPECT_EQ(w.pump.pumps, 0);

@@ -88,14 +88,15 @@ inline std::filesystem::path MaterialFile() {
   return std::filesystem::path(SCATRIX_SOURCE_DIR) / "data" / "material.dat";
 }
 
-// A loaded window, or the test is skipped while the data file cannot be used.
+// A loaded window; the test fails with the reader's message when the shipped data file is
+// missing or refused.
 #define SCATRIX_LOADED_WINDOW(name)                                              \
   auto name##_owner = std::make_unique<::scatrix::testing::TestWindow>();        \
   auto& name = *name##_owner;                                                    \
   try {                                                                          \
     ::scatrix::Load(name.sim, ::scatrix::testing::MaterialFile());               \
   } catch (const ::scatrix::DataFileError& error) {                              \
-    GTEST_SKIP() << "material.dat not usable: " << error.what();                 \
+    FAIL() << error.what();                                                      \
   }
 
 // What a view procedure draws into the two views on its own, for a run state like `state`.

@@ -53,7 +53,7 @@ TEST_P(Transmission, PrimaryFractionMatchesTheUncollidedIntegral) {
   try {
     Load(t.sim, SCATRIX_SOURCE_DIR "/data/material.dat");
   } catch (const DataFileError& e) {
-    GTEST_SKIP() << e.what();
+    FAIL() << e.what();
   }
   t.form.SetText(Field::Text6, std::to_string(kPhotons));
   t.form.SetText(Field::Text11, std::to_string(thickness));

@@ -70,7 +70,7 @@ TEST(LookupAttenuation, TotalIsTheSumInOrder) {
 TEST(LookupAttenuation, DeliveredTableAtItsOwnRowsAndEnds) {
   PhysicsData data;
   Rng rng;
-  if (!testing::LoadRealData(data, rng)) GTEST_SKIP() << "material.dat does not load";
+  ASSERT_TRUE(testing::LoadRealData(data, rng));
   for (int r = 2; r <= 36; ++r) {
     const auto& row = data.PhantomCoefficients[r];
     const AttenuationCoefficients mu = LookupAttenuation(data, row[4]);

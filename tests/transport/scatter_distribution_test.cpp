@@ -53,7 +53,7 @@ void ExpectMatches(const std::vector<long>& counts, const std::vector<double>& w
 class ScatterDistribution : public ::testing::TestWithParam<double> {
  protected:
   void SetUp() override {
-    if (!testing::LoadRealData(data, rng)) GTEST_SKIP() << "material.dat does not load";
+    ASSERT_TRUE(testing::LoadRealData(data, rng));
   }
   PhysicsData data;
   Rng rng;  // warmed up from a clock at a whole hour

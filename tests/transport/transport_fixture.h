@@ -68,16 +68,19 @@ inline PhysicsData FlatData() {
   return data;
 }
 
-// The delivered material.dat, loaded as at start-up with the clock at a whole hour.
-inline bool LoadRealData(PhysicsData& data, Rng& rng) {
+// The delivered material.dat, loaded as at start-up with the clock at a whole hour; a failure
+// carries the reader's message.
+inline ::testing::AssertionResult LoadRealData(PhysicsData& data, Rng& rng) {
   try {
     LoadPhysicsData(data, rng, [] { return std::string("00:00:00"); },
                     SCATRIX_SOURCE_DIR "/data/material.dat");
-  } catch (const DataFileError&) {
-    return false;
+  } catch (const DataFileError& error) {
+    return ::testing::AssertionFailure() << error.what();
   }
-  return data.PhantomCoefficients[1][4] > 0 && data.CoherentCumulativeMax > 0 &&
-         data.IncoherentScatterFnMax > 0;
+  if (data.PhantomCoefficients[1][4] > 0 && data.CoherentCumulativeMax > 0 &&
+      data.IncoherentScatterFnMax > 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "material.dat loaded with an empty table";
 }
 
 // Logs every change of the four interaction counters seen at a pump, as letters:
