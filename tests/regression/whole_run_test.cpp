@@ -118,8 +118,8 @@ class DigestSurface : public PrimitiveLogSurface {
   int id_;
 };
 
-// The fields; at every write of Text5 (the head of a photon, the one before it finished) it
-// hashes what the run has left of the photons so far: generator, counters and Text12.
+// The fields; at every write of Text5, which heads each photon once the one before has ended,
+// it hashes what the photons so far have left: generator, counters and Text12.
 class PhotonEndForm : public MemoryForm {
  public:
   void SetCount(Field field, std::int64_t value) override {
