@@ -1,6 +1,6 @@
 #include "app/qt/fonts.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include <QApplication>
 #include <QPalette>
@@ -17,32 +17,46 @@ void InstallDesignFonts() {
 
 QFont DesignFont(const QString& family, double points) {
   QFont font(family);
-  font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+  font.setPixelSize(layout::PointsToPixels(points));
   font.setStyleStrategy(QFont::PreferDefault);
   return font;
 }
 
+const QString& FaceFamily(layout::Face face) {
+  switch (face) {
+    case layout::Face::RoundGothic: return kRoundGothic;
+    case layout::Face::Gothic: return kGothic;
+    case layout::Face::Times: return kTimes;
+    case layout::Face::Century: break;
+  }
+  return kCentury;
+}
+
+QFont DesignFont(layout::Face face, double points) { return DesignFont(FaceFamily(face), points); }
+
 void ApplyWindowLook(QApplication& app) {
   InstallDesignFonts();
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  const QColor lightGrey(192, 192, 192);
+  namespace c = window_colour;
+  const auto rgb = [](std::uint32_t colour) { return QColor(QRgb(colour)); };
+  const QColor lightGrey = rgb(c::kFace);
   QPalette palette;
   palette.setColor(QPalette::Window, lightGrey);
   palette.setColor(QPalette::Button, lightGrey);
-  palette.setColor(QPalette::WindowText, Qt::black);
-  palette.setColor(QPalette::ButtonText, Qt::black);
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::WindowText, rgb(c::kBlack));
+  palette.setColor(QPalette::ButtonText, rgb(c::kBlack));
+  palette.setColor(QPalette::Text, rgb(c::kBlack));
+  palette.setColor(QPalette::Base, rgb(c::kWhite));
   palette.setColor(QPalette::AlternateBase, lightGrey);
-  palette.setColor(QPalette::Light, Qt::white);
-  palette.setColor(QPalette::Midlight, QColor(223, 223, 223));
-  palette.setColor(QPalette::Mid, QColor(160, 160, 160));
-  palette.setColor(QPalette::Dark, QColor(128, 128, 128));
-  palette.setColor(QPalette::Shadow, QColor(64, 64, 64));
-  palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
-  palette.setColor(QPalette::HighlightedText, Qt::white);
-  palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
-  palette.setColor(QPalette::ToolTipText, Qt::black);
+  palette.setColor(QPalette::Light, rgb(c::kBevelLight));
+  palette.setColor(QPalette::Midlight, rgb(c::kBevelMidlight));
+  palette.setColor(QPalette::Mid, rgb(c::kBevelMid));
+  palette.setColor(QPalette::Dark, rgb(c::kBevelShadow));
+  palette.setColor(QPalette::Shadow, rgb(c::kBevelDark));
+  palette.setColor(QPalette::Highlight, rgb(c::kHighlight));
+  palette.setColor(QPalette::HighlightedText, rgb(c::kWhite));
+  palette.setColor(QPalette::ToolTipBase, rgb(c::kToolTip));
+  palette.setColor(QPalette::ToolTipText, rgb(c::kBlack));
   app.setPalette(palette);
   app.setFont(DesignFont(kRoundGothic, 9));
 }

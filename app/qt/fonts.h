@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "core/form_layout.h"
+
 class QApplication;
 
 namespace scatrix {
@@ -20,6 +22,10 @@ void InstallDesignFonts();
 // A design face at a point size of the 96-dpi design, as a pixel size so that every platform
 // (X, off-screen) lays the window out alike.
 QFont DesignFont(const QString& family, double points);
+QFont DesignFont(layout::Face face, double points);
+
+// The requested family name of a design face.
+const QString& FaceFamily(layout::Face face);
 
 // One style and one palette for the whole program, so the window looks the same everywhere.
 void ApplyWindowLook(QApplication& app);

@@ -6,6 +6,8 @@
 #include <QLine>
 #include <QWidget>
 
+#include "core/form_layout.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -37,10 +39,10 @@ class Form2 : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr const char* kCaption = "  Scatrix  ( Monte Carlo Simulation )";
-  // The client area in pixels (12840 x 11145 twips).
-  static constexpr int kWidth = 856;
-  static constexpr int kHeight = 743;
+  static constexpr const char* kCaption = layout::kCaption;
+  // The client area in pixels.
+  static constexpr int kWidth = layout::kClientWidth;
+  static constexpr int kHeight = layout::kClientHeight;
 
   explicit Form2(QWidget* parent = nullptr);
 

@@ -7,17 +7,12 @@
 #include <QPainter>
 
 #include "app/qt/fonts.h"
+#include "core/form_layout.h"
+#include "core/palette.h"
 
 namespace scatrix {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-               height / kTwipsPerPixel);
-}
 
 // Beyond every image: infinities become this, so the clipping arithmetic stays finite.
 constexpr double kFar = 1e300;
@@ -92,47 +87,22 @@ int ToPixel(double v) { return static_cast<int>(std::floor(v)); }
 }  // namespace
 
 SurfaceLook PictureLook(int picture) {
+  const layout::Picture& row = layout::PictureAt(picture);
+  const layout::PixelRect outer = layout::ToPixels(row.twips);
   SurfaceLook look;
-  const QColor darkGrey(64, 64, 64);
-  const QColor lightGrey(192, 192, 192);
-  switch (picture) {
-    case 1:
-      look.outer = TwipsRect(120, 360, 6255, 6255);
-      look.userLeft = -2500;
-      look.userTop = -2500;
-      look.userWidth = 5000;
-      look.userHeight = 5000;
-      look.background = darkGrey;
-      look.textColour = Qt::white;
-      look.font = DesignFont(kTimes, 14.25);
-      break;
-    case 2:
-      look = PictureLook(1);
-      look.outer = TwipsRect(6480, 360, 6255, 6255);
-      look.userTop = -2000;
-      break;
-    default:
-      look.outer = TwipsRect(120, 6720, 6255, 3735);
-      look.userLeft = 0;
-      look.userTop = 0;
-      look.userWidth = 6000;
-      look.userHeight = 2500;
-      look.background = lightGrey;
-      look.textColour = Qt::black;
-      look.font = DesignFont(kTimes, 11.25);
-      break;
-  }
+  look.outer = QRect(outer.left, outer.top, outer.width, outer.height);
+  look.border = layout::kPictureBorder;
+  look.userLeft = row.userLeft;
+  look.userTop = row.userTop;
+  look.userWidth = row.userWidth;
+  look.userHeight = row.userHeight;
+  look.background = QColor(QRgb(row.background));
+  look.textColour = QColor(QRgb(row.textColour));
+  look.font = DesignFont(row.face, row.points);
   return look;
 }
 
-QRgb PaletteRgb(int index) {
-  static constexpr QRgb kPalette[16] = {
-      qRgb(0, 0, 0),     qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
-      qRgb(128, 0, 0),   qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
-      qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
-      qRgb(255, 0, 0),   qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
-  return kPalette[index & 15];
-}
+QRgb PaletteRgb(int index) { return 0xFF000000u | kPaletteRgb[static_cast<std::size_t>(index & 15)]; }
 
 QColor PaletteColour(int index) { return QColor(PaletteRgb(index)); }
 

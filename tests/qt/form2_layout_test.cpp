@@ -8,11 +8,12 @@
 
 #include "app/qt/form2.h"
 #include "app/qt/picture_box.h"
+#include "core/form_layout.h"
 
 namespace scatrix {
 namespace {
 
-constexpr int Px(int twips) { return (twips + 7) / 15; }
+constexpr int Px(int twips) { return layout::TwipsToPixels(twips); }
 
 // A control as the window's layout gives it: twips, caption, and the installed face its design
 // face must land on. Width 0: a label that sizes itself to its caption.
