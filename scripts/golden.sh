@@ -2,10 +2,15 @@
 # Writes the outputs of scatrix-batch for a fixed table of settings and clocks into a folder:
 # the JSON (without the informative photon rate), the --trace and the --picture of each case.
 # Two folders made by two builds are then compared with `diff -r`, which must print nothing for
-# a change that keeps every result. Usage: scripts/golden.sh BIN_DIR OUT_DIR
+# a change that keeps every result. Usage: scripts/golden.sh BIN_DIR OUT_DIR, where BIN_DIR is
+# the folder of a build's programs (build/bin).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 out=$2
+if [[ ! -x "$bin/scatrix-batch" ]]; then
+  echo "golden.sh: no scatrix-batch in $bin; give the build's program folder, e.g. build/bin" >&2
+  exit 2
+fi
 mkdir -p "$out"
 cases=(
   "defaults|--clock 10:00:00"
