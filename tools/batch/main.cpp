@@ -33,47 +33,6 @@ using namespace scatrix::batch;
 
 constexpr int kDone = 0, kDataRefused = 1, kUsage = 2, kStartRefused = 3;
 
-constexpr const char* kUsageLine =
-    "usage: scatrix-batch [--kv TEXT] [--inherent TEXT] [--al TEXT] [--cu TEXT]"
-    " [--thickness TEXT] [--photons TEXT] [--runs K] [--fill 0|1] [--slow 0|1]"
-    " [--clock HH:MM:SS[,HH:MM:SS]] [--material PATH] [--trace FILE] [--picture FILE.png]"
-    " [--help]";
-
-constexpr const char* kHelp = R"(
-Runs the simulator without its window: Load, then K presses of Start with no Clear between.
-Prints one JSON object with the counters, the energy histogram (bins 0..300), the texts of
-Text1..Text12, the mean energy of the last spectrum built, the photon rate (informative only)
-and "refused" (null, or the message of a refused Start).
-
-  --kv TEXT          Text1, tube voltage in kV               (default "100")
-  --inherent TEXT    Text2, inherent filtration in mm Al     (default "2.5")
-  --al TEXT          Text3, aluminium filter in mm           (default "1")
-  --cu TEXT          Text4, copper filter in mm              (default "0")
-  --thickness TEXT   Text11, phantom thickness in cm         (default "20")
-  --photons TEXT     Text6, photons per run                  (default "100")
-      These take the text as typed into the field; it is read by the leading-number rule.
-  --runs K           presses of Start, a whole number >= 0   (default 1)
-  --fill 0|1         Check2, phantom drawn filled            (default 1)
-  --slow 0|1         Check1, slow mode                       (default 0)
-  --clock HH:MM:SS[,HH:MM:SS]
-                     the two time-of-day readings of the generator warm-up; one reading
-                     stands for both (default: the local time)
-  --material PATH    the physics data file (default: material.dat in the working directory,
-                     then beside the program)
-  --trace FILE       every drawing primitive from Load on, one JSON object a line:
-                     {"surface":"Picture1","op":"Line","args":[x1,y1,x2,y2],"colour":12}
-                     ops Line, Box, FilledBox, SetLineWidth (args [w]), Text (args [x,y] and
-                     "text"), Clear (args []); numbers read back to the same float; the
-                     non-finite ones are the strings "inf", "-inf" and "nan"
-  --picture FILE.png the three pictures placed as in the window (needs libscatrix_picture.so
-                     beside the program)
-  --help             this text
-
-A value follows its option as the next argument or after "=" (--kv=80).
-Exit status: 0 done; 1 data file refused; 2 bad option or unwritable output file;
-3 a Start was refused (the JSON is still printed, with the message in "refused").
-)";
-
 struct Options {
   // Texts to type into Text1..Text12 after Load; empty optional = leave the default.
   std::optional<std::string> fields[13];
@@ -106,12 +65,140 @@ bool IsClockReading(std::string_view text) {
   return two(0) < 24 && two(3) < 60 && two(6) < 60;
 }
 
+template <int kField>
+void SetField(Options& options, const std::string& value) {
+  options.fields[kField] = value;
+}
+
+void SetRuns(Options& options, const std::string& value) {
+  long long runs = -1;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), runs);
+  if (value.empty() || value[0] < '0' || value[0] > '9' || ec != std::errc() ||
+      end != value.data() + value.size()) {
+    throw UsageError{"--runs needs a whole number >= 0, not \"" + value + "\""};
+  }
+  options.runs = runs;
+}
+
+void SetFill(Options& options, const std::string& value) {
+  if (!ParseFlag(value, options.fill)) throw UsageError{"--fill needs 0 or 1"};
+}
+
+void SetSlow(Options& options, const std::string& value) {
+  if (!ParseFlag(value, options.slow)) throw UsageError{"--slow needs 0 or 1"};
+}
+
+void SetClock(Options& options, const std::string& value) {
+  const std::size_t comma = value.find(',');
+  const std::string first = value.substr(0, comma);
+  const std::string second = comma == std::string::npos ? first : value.substr(comma + 1);
+  if (!IsClockReading(first) || !IsClockReading(second)) {
+    throw UsageError{"--clock needs HH:MM:SS or HH:MM:SS,HH:MM:SS, not \"" + value + "\""};
+  }
+  options.clockFirst = first;
+  options.clockSecond = second;
+}
+
+void SetMaterial(Options& options, const std::string& value) { options.material = value; }
+void SetTrace(Options& options, const std::string& value) { options.trace = value; }
+void SetPicture(Options& options, const std::string& value) { options.picture = value; }
+void SetHelp(Options& options, const std::string&) { options.help = true; }
+
+// Every option once: parsing, the usage line and --help are all made from this table.
+struct OptionRow {
+  std::string_view name;
+  std::string_view value;  // what the value is called; empty: the option takes none
+  void (*set)(Options& options, const std::string& value);
+  // Its help: the first line beside the option (below it when the option is too wide), the
+  // others under the first.
+  std::string_view help;
+  std::string_view note = {};  // printed as it is below the help
+};
+
+constexpr OptionRow kOptions[] = {
+    {"kv", "TEXT", SetField<1>, R"(Text1, tube voltage in kV               (default "100"))"},
+    {"inherent", "TEXT", SetField<2>,
+     R"(Text2, inherent filtration in mm Al     (default "2.5"))"},
+    {"al", "TEXT", SetField<3>, R"(Text3, aluminium filter in mm           (default "1"))"},
+    {"cu", "TEXT", SetField<4>, R"(Text4, copper filter in mm              (default "0"))"},
+    {"thickness", "TEXT", SetField<11>,
+     R"(Text11, phantom thickness in cm         (default "20"))"},
+    {"photons", "TEXT", SetField<6>, R"(Text6, photons per run                  (default "100"))",
+     "      These take the text as typed into the field; it is read by the leading-number rule."},
+    {"runs", "K", SetRuns, "presses of Start, a whole number >= 0   (default 1)"},
+    {"fill", "0|1", SetFill, "Check2, phantom drawn filled            (default 1)"},
+    {"slow", "0|1", SetSlow, "Check1, slow mode                       (default 0)"},
+    {"clock", "HH:MM:SS[,HH:MM:SS]", SetClock,
+     "the two time-of-day readings of the generator warm-up; one reading\n"
+     "stands for both (default: the local time)"},
+    {"material", "PATH", SetMaterial,
+     "the physics data file (default: material.dat in the working directory,\n"
+     "then beside the program)"},
+    {"trace", "FILE", SetTrace,
+     "every drawing primitive from Load on, one JSON object a line:\n"
+     R"({"surface":"Picture1","op":"Line","args":[x1,y1,x2,y2],"colour":12})"
+     "\n"
+     R"(ops Line, Box, FilledBox, SetLineWidth (args [w]), Text (args [x,y] and)"
+     "\n"
+     R"("text"), Clear (args []); numbers read back to the same float; the)"
+     "\n"
+     R"(non-finite ones are the strings "inf", "-inf" and "nan")"},
+    {"picture", "FILE.png", SetPicture,
+     "the three pictures placed as in the window (needs libscatrix_picture.so\n"
+     "beside the program)"},
+    {"help", "", SetHelp, "this text"},
+};
+
+constexpr std::string_view kHelpIntro = R"(Runs the simulator without its window: Load, then K presses of Start with no Clear between.
+Prints one JSON object with the counters, the energy histogram (bins 0..300), the texts of
+Text1..Text12, the mean energy of the last spectrum built, the photon rate (informative only)
+and "refused" (null, or the message of a refused Start).
+)";
+
+constexpr std::string_view kHelpEnd = R"(A value follows its option as the next argument or after "=" (--kv=80).
+Exit status: 0 done; 1 data file refused; 2 bad option or unwritable output file;
+3 a Start was refused (the JSON is still printed, with the message in "refused").
+)";
+
+std::string OptionWithValue(const OptionRow& row) {
+  std::string text = "--";
+  text += row.name;
+  if (!row.value.empty()) {
+    text += ' ';
+    text += row.value;
+  }
+  return text;
+}
+
+std::string UsageLine() {
+  std::string line = "usage: scatrix-batch";
+  for (const OptionRow& row : kOptions) line += " [" + OptionWithValue(row) + "]";
+  return line;
+}
+
+std::string HelpText() {
+  constexpr std::size_t kHelpColumn = 21;
+  const std::string indent(kHelpColumn, ' ');
+  std::string text = UsageLine() + "\n\n" + std::string(kHelpIntro) + "\n";
+  for (const OptionRow& row : kOptions) {
+    std::string head = "  " + OptionWithValue(row);
+    if (head.size() < kHelpColumn) {
+      head.resize(kHelpColumn, ' ');
+    } else {
+      head += "\n" + indent;
+    }
+    text += head;
+    for (const char c : row.help) {
+      text += c;
+      if (c == '\n') text += indent;
+    }
+    text += '\n';
+    if (!row.note.empty()) text += std::string(row.note) + "\n";
+  }
+  return text + "\n" + std::string(kHelpEnd);
+}
+
 Options ParseOptions(int argc, char** argv) {
-  static constexpr struct {
-    const char* name;
-    int field;
-  } kFieldOptions[] = {{"kv", 1},        {"inherent", 2}, {"al", 3},
-                       {"cu", 4},        {"thickness", 11}, {"photons", 6}};
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -120,63 +207,22 @@ Options ParseOptions(int argc, char** argv) {
     }
     const std::size_t equals = arg.find('=');
     const std::string name(arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2));
-    if (name == "help") {
-      if (equals != std::string_view::npos) throw UsageError{"--help takes no value"};
-      options.help = true;
-      continue;
+    const OptionRow* row = nullptr;
+    for (const OptionRow& known : kOptions) {
+      if (name == known.name) row = &known;
     }
-    static constexpr std::string_view kValued[] = {"kv",   "inherent", "al",    "cu",
-                                                   "thickness", "photons", "runs", "fill",
-                                                   "slow", "clock",    "material", "trace",
-                                                   "picture"};
-    bool valued = false;
-    for (std::string_view known : kValued) valued = valued || name == known;
-    if (!valued) throw UsageError{"unknown option --" + name};
+    if (row == nullptr) throw UsageError{"unknown option --" + name};
     std::string value;
-    if (equals != std::string_view::npos) {
+    if (row->value.empty()) {
+      if (equals != std::string_view::npos) throw UsageError{"--" + name + " takes no value"};
+    } else if (equals != std::string_view::npos) {
       value = std::string(arg.substr(equals + 1));
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
       throw UsageError{"--" + name + " needs a value"};
     }
-
-    bool known = false;
-    for (const auto& option : kFieldOptions) {
-      if (name == option.name) {
-        options.fields[option.field] = value;
-        known = true;
-      }
-    }
-    if (known) continue;
-    if (name == "runs") {
-      long long runs = -1;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), runs);
-      if (value.empty() || value[0] < '0' || value[0] > '9' || ec != std::errc() ||
-          end != value.data() + value.size()) {
-        throw UsageError{"--runs needs a whole number >= 0, not \"" + value + "\""};
-      }
-      options.runs = runs;
-    } else if (name == "fill") {
-      if (!ParseFlag(value, options.fill)) throw UsageError{"--fill needs 0 or 1"};
-    } else if (name == "slow") {
-      if (!ParseFlag(value, options.slow)) throw UsageError{"--slow needs 0 or 1"};
-    } else if (name == "clock") {
-      const std::size_t comma = value.find(',');
-      const std::string first = value.substr(0, comma);
-      const std::string second = comma == std::string::npos ? first : value.substr(comma + 1);
-      if (!IsClockReading(first) || !IsClockReading(second)) {
-        throw UsageError{"--clock needs HH:MM:SS or HH:MM:SS,HH:MM:SS, not \"" + value + "\""};
-      }
-      options.clockFirst = first;
-      options.clockSecond = second;
-    } else if (name == "material") {
-      options.material = value;
-    } else if (name == "trace") {
-      options.trace = value;
-    } else {
-      options.picture = value;
-    }
+    row->set(options, value);
   }
   return options;
 }
@@ -189,7 +235,7 @@ std::filesystem::path ProgramDir(const char* argv0) {
 }
 
 int Usage(const std::string& reason) {
-  std::fprintf(stderr, "scatrix-batch: %s\n%s\n", reason.c_str(), kUsageLine);
+  std::fprintf(stderr, "scatrix-batch: %s\n%s\n", reason.c_str(), UsageLine().c_str());
   return kUsage;
 }
 
@@ -290,7 +336,8 @@ int Main(int argc, char** argv) {
     return Usage(error.reason);
   }
   if (options.help) {
-    std::printf("%s\n%s", kUsageLine, kHelp);
+    const std::string help = HelpText();
+    std::fwrite(help.data(), 1, help.size(), stdout);
     return kDone;
   }
   const auto programDir = ProgramDir(argv[0]);
