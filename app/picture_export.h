@@ -14,8 +14,10 @@ class PictureExport {
   virtual ~PictureExport() = default;
   // 1 = Picture1 (plan view), 2 = Picture2 (side view), 3 = Picture3 (spectrum chart).
   virtual DrawingSurface& Surface(int picture) = 0;
-  // Writes the three surfaces, placed as in the window, into one PNG; false with a reason.
-  virtual bool Save(const std::string& pngPath, std::string& error) = 0;
+  // The three surfaces, placed as in the window, encoded as one PNG into `png`; false with a
+  // reason. Where the bytes go is the caller's business, so file names never pass through the
+  // toolkit's text type.
+  virtual bool EncodePng(std::string& png, std::string& error) = 0;
 };
 
 using OpenPictureExportFn = PictureExport* (*)();

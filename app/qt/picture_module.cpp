@@ -1,6 +1,8 @@
 #include <array>
 #include <memory>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -24,7 +26,7 @@ class OffscreenPictures : public scatrix::PictureExport {
     return *surfaces_.at(static_cast<std::size_t>(picture < 1 || picture > 3 ? 0 : picture - 1));
   }
 
-  bool Save(const std::string& pngPath, std::string& error) override {
+  bool EncodePng(std::string& png, std::string& error) override {
     QImage page(scatrix::Form2::kWidth, scatrix::Form2::kHeight, QImage::Format_RGB32);
     page.fill(QColor(192, 192, 192));
     QPainter painter(&page);
@@ -34,10 +36,13 @@ class OffscreenPictures : public scatrix::PictureExport {
       painter.drawImage(look.Inner().topLeft(), surface->Image());
     }
     painter.end();
-    if (!page.save(QString::fromStdString(pngPath), "PNG")) {
-      error = "cannot write the picture to " + pngPath;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG")) {
+      error = "the picture could not be encoded as PNG";
       return false;
     }
+    png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
   }
 

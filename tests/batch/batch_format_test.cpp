@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -81,8 +83,10 @@ TEST(TraceSurface, WritesOneLinePerPrimitiveAndHandsEachOn) {
                      ".jsonl");
   RecordingSurface next;
   {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
     TraceFile file;
-    ASSERT_TRUE(file.Open(path.string()));
+    file.Open(fd);
     TraceSurface surface("Picture2", &file, &next);
     surface.Line(-2500, 0.1f, 1250, -8000, 12);
     surface.Box(1, 2, 3, 4, 0);
@@ -91,7 +95,8 @@ TEST(TraceSurface, WritesOneLinePerPrimitiveAndHandsEachOn) {
     surface.Text(100, 2150, "-20 \"cm\"");
     surface.Clear();
     surface.Line(std::numeric_limits<float>::infinity(), 0, 0, std::numeric_limits<float>::quiet_NaN(), 13);
-    ASSERT_TRUE(file.Close());
+    EXPECT_TRUE(file.Close());
+    ::close(fd);
   }
   std::ifstream in(path);
   std::stringstream text;

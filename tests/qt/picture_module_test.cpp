@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QImage>
 
@@ -21,11 +21,10 @@ TEST(PictureModule, ComposesTheThreePicturesAsTheWindowPlacesThem) {
   std::unique_ptr<PictureExport> pictures(open());
   pictures->Surface(1).FilledBox(-2500, -2500, 2500, 2500, 12);
   pictures->Surface(2).Line(-2500, 0, 2500, 0, 15);
-  const auto png = std::filesystem::temp_directory_path() / "scatrix_picture_module_test.png";
-  std::string error;
-  ASSERT_TRUE(pictures->Save(png.string(), error)) << error;
-  const QImage page(QString::fromStdString(png.string()));
-  std::filesystem::remove(png);
+  std::string png, error;
+  ASSERT_TRUE(pictures->EncodePng(png, error)) << error;
+  const QImage page = QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
+                                       static_cast<int>(png.size()), "PNG");
   ASSERT_EQ(page.size(), QSize(856, 743));
   EXPECT_EQ(page.pixel(3, 3), qRgb(192, 192, 192));
   EXPECT_EQ(page.pixel(8 + 2 + 100, 24 + 2 + 100), qRgb(255, 0, 0)) << "plan view";

@@ -4,6 +4,7 @@
 // a trace file and/or the three pictures into a PNG.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,8 @@
 #include "core/recording_surface.h"
 #include "core/simulation.h"
 #include "tools/batch/json.h"
+#include "tools/batch/output_file.h"
+#include "tools/batch/printable.h"
 #include "tools/batch/trace_surface.h"
 
 namespace {
@@ -234,20 +237,98 @@ std::filesystem::path ProgramDir(const char* argv0) {
   return self.parent_path();
 }
 
+// Every message goes out printable, whatever bytes the paths and texts in it hold.
+void Say(std::string_view message) {
+  std::fprintf(stderr, "scatrix-batch: %s\n", Printable(message).c_str());
+}
+
 int Usage(const std::string& reason) {
-  std::fprintf(stderr, "scatrix-batch: %s\n%s\n", reason.c_str(), UsageLine().c_str());
+  std::fprintf(stderr, "scatrix-batch: %s\n%s\n", Printable(reason).c_str(), UsageLine().c_str());
   return kUsage;
 }
 
-// Whether the PNG can be written, found out before the run rather than after it.
-bool CanWrite(const std::string& path) {
-  std::error_code ec;
-  const bool existed = std::filesystem::exists(path, ec);
-  std::FILE* probe = std::fopen(path.c_str(), "ab");
-  if (probe == nullptr) return false;
-  std::fclose(probe);
-  if (!existed) std::filesystem::remove(path, ec);
-  return true;
+// The report that no data file was found, a line for each place looked in, made printable line
+// by line so that its own line breaks stay.
+std::string NotFoundReport(std::string_view report,
+                           const std::vector<std::filesystem::path>& places) {
+  std::string lines;
+  for (auto place = places.rbegin(); place != places.rend(); ++place) {
+    const std::string line = "\n  " + place->string();
+    if (!report.ends_with(line)) return PrintableLines(report);
+    lines.insert(0, "\n  " + Printable(place->string()));
+    report.remove_suffix(line.size());
+  }
+  return Printable(report) + lines;
+}
+
+// An output asked for on the command line: looked at, then written through a temporary file
+// that is put in place only when the run succeeds (or written in place; see OutputFile).
+struct Output {
+  const char* option;  // "--trace"
+  const char* noun;    // "the trace file", as messages name it
+  std::string path;
+  OutputTarget target;
+  OutputFile file;
+};
+
+// The data file the run is going to read, as far as it can be known before Load.
+std::optional<OutputTarget> DataFile(const std::optional<std::string>& material,
+                                     const std::filesystem::path& programDir) {
+  std::optional<std::string> path = material;
+  if (!path) {
+    for (const auto& place : MaterialFilePlaces(programDir)) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(place, ec)) {
+        path = place.string();
+        break;
+      }
+    }
+  }
+  OutputTarget data;
+  if (!path || !Inspect(*path, data)) return std::nullopt;
+  return data;
+}
+
+// Refuses an output that would be written over the data file, over the other output or over
+// the standard output when that is a file, or that cannot be written; then opens each. Returns
+// the exit status of a refusal, or 0.
+int OpenOutputs(std::vector<Output*> outputs, const std::optional<OutputTarget>& data) {
+  for (Output* output : outputs) {
+    if (!Inspect(output->path, output->target)) {
+      return Usage(std::string("cannot write ") + output->noun + " " + output->path + ": " +
+                   std::strerror(errno));
+    }
+  }
+  struct stat standardOutput {};
+  const bool outputIsFile =
+      ::fstat(STDOUT_FILENO, &standardOutput) == 0 && S_ISREG(standardOutput.st_mode);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const Output& output = *outputs[i];
+    const std::string named = std::string(output.option) + " " + output.path;
+    if (data && SameFile(output.target, *data)) {
+      Say(named + " is the data file " + data->path + "; nothing was written");
+      return kUsage;
+    }
+    if (outputIsFile && SameFile(output.target, standardOutput)) {
+      Say(named + " is the standard output; nothing was written");
+      return kUsage;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameFile(output.target, outputs[j]->target)) {
+        Say(std::string(outputs[j]->option) + " " + outputs[j]->path + " and " + named +
+            " are the same file; nothing was written");
+        return kUsage;
+      }
+    }
+  }
+  PendingFiles::RemoveOnSignals();
+  for (Output* output : outputs) {
+    if (!output->file.Open(output->target)) {
+      return Usage(std::string("cannot write ") + output->noun + " " + output->path + ": " +
+                   std::strerror(errno));
+    }
+  }
+  return kDone;
 }
 
 struct PictureModule {
@@ -342,16 +423,20 @@ int Main(int argc, char** argv) {
   }
   const auto programDir = ProgramDir(argv[0]);
 
-  TraceFile traceFile;
-  if (options.trace && !traceFile.Open(*options.trace)) {
-    return Usage("cannot write the trace file " + *options.trace + ": " + std::strerror(errno));
+  Output traceOutput{"--trace", "the trace file", options.trace.value_or(""), {}, {}};
+  Output pictureOutput{"--picture", "the picture", options.picture.value_or(""), {}, {}};
+  std::vector<Output*> outputs;
+  if (options.trace) outputs.push_back(&traceOutput);
+  if (options.picture) outputs.push_back(&pictureOutput);
+  if (!outputs.empty()) {
+    if (const int status = OpenOutputs(outputs, DataFile(options.material, programDir))) {
+      return status;
+    }
   }
+  TraceFile traceFile;
+  if (options.trace) traceFile.Open(traceOutput.file.Descriptor());
   PictureModule picture;
   if (options.picture) {
-    if (!CanWrite(*options.picture)) {
-      return Usage("cannot write the picture " + *options.picture + ": " +
-                   std::strerror(errno));
-    }
     picture = OpenPictureModule(programDir);
     if (!picture.exporter) return Usage(picture.error);
   }
@@ -379,12 +464,22 @@ int Main(int argc, char** argv) {
   }
   auto sim = std::make_unique<Simulation>(ports, std::move(clock));
 
+  std::filesystem::path material;
+  if (options.material) {
+    material = *options.material;
+  } else {
+    try {
+      material = FindMaterialFile(programDir);
+    } catch (const DataFileError& error) {
+      std::fprintf(stderr, "%s\n",
+                   NotFoundReport(error.what(), MaterialFilePlaces(programDir)).c_str());
+      return kDataRefused;
+    }
+  }
   try {
-    const std::filesystem::path material =
-        options.material ? std::filesystem::path(*options.material) : FindMaterialFile(programDir);
     Load(*sim, material);
   } catch (const DataFileError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "%s\n", Printable(error.what()).c_str());
     return kDataRefused;
   }
 
@@ -407,12 +502,16 @@ int Main(int argc, char** argv) {
       elapsed.count() > 0 ? static_cast<double>(sim->state.TotalPhotons) / elapsed.count() : 0.0;
 
   if (options.trace && !traceFile.Close()) {
-    return Usage("writing the trace file " + *options.trace + " failed");
+    return Usage("writing the trace file " + *options.trace + " failed: " +
+                 std::strerror(traceFile.Error()));
   }
   if (picture.exporter) {
-    std::string error;
-    if (!picture.exporter->Save(*options.picture, error)) {
+    std::string png, error;
+    if (!picture.exporter->EncodePng(png, error)) {
       return Usage("writing the picture " + *options.picture + " failed: " + error);
+    }
+    if (!WriteAll(pictureOutput.file.Descriptor(), png)) {
+      return Usage("writing the picture " + *options.picture + " failed: " + std::strerror(errno));
     }
   }
 
@@ -422,9 +521,17 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "scatrix-batch: writing the result failed\n");
     return kUsage;
   }
+  // A refused Start is no success: the outputs stay as they were.
   if (refused) {
-    std::fprintf(stderr, "scatrix-batch: Start refused: %s\n", refused->c_str());
+    Say("Start refused: " + *refused);
     return kStartRefused;
+  }
+  for (Output* output : outputs) {
+    if (!output->file.Commit()) {
+      Say(std::string("cannot put ") + output->noun + " " + output->path + " in place: " +
+          std::strerror(errno));
+      return kUsage;
+    }
   }
   return kDone;
 }

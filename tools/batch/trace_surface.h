@@ -1,55 +1,60 @@
 #pragma once
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "core/ports.h"
 #include "tools/batch/json.h"
+#include "tools/batch/output_file.h"
 
 namespace scatrix::batch {
 
-// The trace file: one JSON object per drawing primitive, one per line, written through a large
-// stdio buffer as the primitives come, so a run of any length needs no memory for its drawing.
+// The trace file: one JSON object per drawing primitive, one per line, gathered in a buffer of
+// about a megabyte and written as it fills, so a run of any length needs no memory for its
+// drawing.
 class TraceFile {
  public:
-  // Opens (truncates) the file; false when it cannot be written.
-  bool Open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-    return true;
-  }
-  // Writes what is buffered and closes; false when any write failed.
-  bool Close() {
-    if (file_ == nullptr) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    return !failed_;
-  }
-  ~TraceFile() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
+  static constexpr std::size_t kBuffer = std::size_t{1} << 20;
 
-  // `line` is reused for every primitive, so writing allocates nothing once it has grown.
+  // Writes to the open file `fd`, which stays the caller's to close.
+  void Open(int fd) {
+    fd_ = fd;
+    buffer_.reserve(kBuffer + 4096);
+  }
+  // Writes what is buffered; false when any write failed.
+  bool Close() {
+    Flush();
+    fd_ = -1;
+    return error_ == 0;
+  }
+  // The errno of the write that failed, 0 when none did.
+  int Error() const { return error_; }
+
+  // Each primitive is appended to the buffer in place, so writing allocates nothing once the
+  // buffer has grown.
   std::string& StartLine(const char* surface, const char* op) {
-    line_.clear();
-    line_ += "{\"surface\":\"";
-    line_ += surface;
-    line_ += "\",\"op\":\"";
-    line_ += op;
-    line_ += "\",\"args\":[";
-    return line_;
+    buffer_ += "{\"surface\":\"";
+    buffer_ += surface;
+    buffer_ += "\",\"op\":\"";
+    buffer_ += op;
+    buffer_ += "\",\"args\":[";
+    return buffer_;
   }
   void EndLine() {
-    line_ += "}\n";
-    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) failed_ = true;
+    buffer_ += "}\n";
+    if (buffer_.size() >= kBuffer) Flush();
   }
 
  private:
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;
-  std::string line_;
+  void Flush() {
+    if (fd_ >= 0 && error_ == 0 && !WriteAll(fd_, buffer_)) error_ = errno != 0 ? errno : EIO;
+    buffer_.clear();
+  }
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::string buffer_;
 };
 
 // A surface that writes each primitive to the trace and hands it on to `next` (the picture's

@@ -1,0 +1,209 @@
+#include "tools/batch/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/batch/printable.h"
+
+namespace scatrix::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Printable, EscapesEveryByteThatIsNotPrintableWellFormedUtf8) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } rows[] = {
+      {"plain", "trace.jsonl", "trace.jsonl"},
+      {"japanese", "管電圧は 5 kV 以上", "管電圧は 5 kV 以上"},
+      {"four-byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"no-break space", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
+      {"backslash doubled", "a\\x41", "a\\\\x41"},
+      {"newline and tab", "a\nb\tc", "a\\x0ab\\x09c"},
+      {"nul", std::string("a\0b", 3), "a\\x00b"},
+      {"escape sequence", "\x1b[31mred", "\\x1b[31mred"},
+      {"delete", "\x7f", "\\x7f"},
+      {"C1 control", "\xC2\x85", "\\xc2\\x85"},
+      {"stray byte", "p\xFF.png", "p\\xff.png"},
+      {"cut short", "\xE3\x81", "\\xe3\\x81"},
+      {"overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
+      {"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+      {"right-to-left override", "a\xE2\x80\xAE" "b", "a\\xe2\\x80\\xae" "b"},
+      {"line separator", "\xE2\x80\xA8", "\\xe2\\x80\\xa8"},
+      {"isolate", "\xE2\x81\xA6", "\\xe2\\x81\\xa6"},
+      {"en dash kept", "\xE2\x80\x93", "\xE2\x80\x93"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Printable(row.text), row.expected) << row.name;
+  EXPECT_EQ(PrintableLines("head:\n  /a\x01\n  /b"), "head:\n  /a\\x01\n  /b");
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "scatrix_output_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static OutputTarget Inspected(const std::string& path) {
+    OutputTarget target;
+    EXPECT_TRUE(Inspect(path, target)) << path << ": " << std::strerror(errno);
+    return target;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
+  Write(Path("old"), "x");
+  fs::create_directory(Path("folder"));
+  const struct {
+    std::string path;
+    bool exists, inPlace;
+  } rows[] = {
+      {Path("old"), true, false},     {Path("new"), false, false},
+      {"/dev/null", true, true},      {"/dev/stdout", true, true},
+      {"/dev/fd/2", true, true},      {Path("folder"), true, true},
+  };
+  for (const auto& row : rows) {
+    const OutputTarget target = Inspected(row.path);
+    EXPECT_EQ(target.exists, row.exists) << row.path;
+    EXPECT_EQ(target.inPlace, row.inPlace) << row.path;
+  }
+  OutputTarget target;
+  EXPECT_FALSE(Inspect(Path("old/child"), target)) << "a file is no folder";
+  EXPECT_EQ(errno, ENOTDIR);
+}
+
+TEST_F(OutputFileTest, SameFileByInodeOrByNormalisedPath) {
+  Write(Path("data"), "d");
+  Write(Path("other"), "o");
+  fs::create_directory(Path("sub"));
+  fs::create_symlink("data", Path("link"));
+  fs::create_hard_link(Path("data"), Path("hard"));
+  fs::create_symlink("sub/../new", Path("dangling"));
+  const struct {
+    const char* name;
+    std::string a, b;
+    bool same;
+  } rows[] = {
+      {"one spelling", Path("data"), Path("data"), true},
+      {"dot and dot-dot", Path("data"), Path("sub/../././data"), true},
+      {"symbolic link", Path("link"), Path("data"), true},
+      {"hard link", Path("hard"), Path("data"), true},
+      {"two files", Path("data"), Path("other"), false},
+      {"new file, two spellings", Path("new"), Path("sub/../new"), true},
+      {"new file and a dangling link to it", Path("dangling"), Path("new"), true},
+      {"two new files", Path("new"), Path("sub/new"), false},
+      {"new file and a file", Path("new"), Path("data"), false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(SameFile(Inspected(row.a), Inspected(row.b)), row.same) << row.name;
+  }
+}
+
+TEST_F(OutputFileTest, ExistingFileReplacedOnlyOnCommitWithItsMode) {
+  Write(Path("out"), "old");
+  ::chmod(Path("out").c_str(), 0640);
+  for (const bool commit : {false, true}) {
+    {
+      OutputFile file;
+      ASSERT_TRUE(file.Open(Inspected(Path("out"))));
+      ASSERT_EQ(Names().size(), 2u) << "a temporary file beside the target";
+      ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
+      EXPECT_EQ(Read(Path("out")), "old") << "untouched while written";
+      if (commit) {
+        ASSERT_TRUE(file.Commit());
+      }
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << "commit " << commit;
+    EXPECT_EQ(Read(Path("out")), commit ? "new" : "old");
+    struct stat st;
+    ASSERT_EQ(::stat(Path("out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+}
+
+TEST_F(OutputFileTest, NewFileAppearsOnlyOnCommitWithTheModeOfAPlainOpen) {
+  const mode_t mask = ::umask(027);
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(Inspected(Path("new"))));
+    ASSERT_TRUE(WriteAll(file.Descriptor(), "discarded"));
+  }
+  EXPECT_TRUE(Names().empty());
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(Inspected(Path("new"))));
+    ASSERT_TRUE(WriteAll(file.Descriptor(), "kept"));
+    ASSERT_TRUE(file.Commit());
+  }
+  ::umask(mask);
+  EXPECT_EQ(Names(), std::vector<std::string>{"new"});
+  EXPECT_EQ(Read(Path("new")), "kept");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputFileTest, SymbolicLinkKeptAndItsFileReplaced) {
+  fs::create_directory(Path("sub"));
+  Write(Path("sub/real"), "old");
+  fs::create_symlink("sub/real", Path("link"));
+  OutputFile file;
+  ASSERT_TRUE(file.Open(Inspected(Path("link"))));
+  ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_TRUE(fs::is_symlink(Path("link")));
+  EXPECT_EQ(Read(Path("sub/real")), "new");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"link", "sub"}));
+}
+
+TEST_F(OutputFileTest, DeviceWrittenInPlace) {
+  OutputFile file;
+  ASSERT_TRUE(file.Open(Inspected("/dev/null")));
+  ASSERT_TRUE(WriteAll(file.Descriptor(), "nothing"));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(OutputFileTest, MissingFolderRefusedAtOpen) {
+  OutputFile file;
+  EXPECT_FALSE(file.Open(Inspected(Path("no-such-folder/out"))));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace
+}  // namespace scatrix::batch
