@@ -161,6 +161,8 @@ and "refused" (null, or the message of a refused Start).
 constexpr std::string_view kHelpEnd = R"(A value follows its option as the next argument or after "=" (--kv=80).
 Exit status: 0 done; 1 data file refused; 2 bad option or unwritable output file;
 3 a Start was refused (the JSON is still printed, with the message in "refused").
+The --trace and --picture files are put in place only when the status is 0; after any other
+status a file already there is left as it was. Devices and pipes are written as the run goes.
 )";
 
 std::string OptionWithValue(const OptionRow& row) {
