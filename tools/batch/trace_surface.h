@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/ports.h"
+#include "core/recording_surface.h"
 #include "tools/batch/json.h"
 #include "tools/batch/output_file.h"
 
@@ -59,67 +60,61 @@ class TraceFile {
 
 // A surface that writes each primitive to the trace and hands it on to `next` (the picture's
 // surface), either of which may be absent.
-class TraceSurface : public DrawingSurface {
+class TraceSurface : public PrimitiveLogSurface {
  public:
   TraceSurface(const char* name, TraceFile* trace, DrawingSurface* next)
       : name_(name), trace_(trace), next_(next) {}
 
-  void Line(float x1, float y1, float x2, float y2, int colour) override {
-    Rectangle("Line", x1, y1, x2, y2, colour);
-    if (next_) next_->Line(x1, y1, x2, y2, colour);
-  }
-  void Box(float x1, float y1, float x2, float y2, int colour) override {
-    Rectangle("Box", x1, y1, x2, y2, colour);
-    if (next_) next_->Box(x1, y1, x2, y2, colour);
-  }
-  void FilledBox(float x1, float y1, float x2, float y2, int colour) override {
-    Rectangle("FilledBox", x1, y1, x2, y2, colour);
-    if (next_) next_->FilledBox(x1, y1, x2, y2, colour);
-  }
-  void SetLineWidth(int pixels) override {
-    if (trace_) {
-      std::string& line = trace_->StartLine(name_, "SetLineWidth");
-      AppendInteger(line, pixels);
-      line += ']';
-      trace_->EndLine();
-    }
-    if (next_) next_->SetLineWidth(pixels);
-  }
-  void Text(float x, float y, std::string_view text) override {
-    if (trace_) {
-      std::string& line = trace_->StartLine(name_, "Text");
-      AppendFloat(line, x);
-      line += ',';
-      AppendFloat(line, y);
-      line += "],\"text\":";
-      AppendJsonString(line, text);
-      trace_->EndLine();
-    }
-    if (next_) next_->Text(x, y, text);
-  }
-  void Clear() override {
-    if (trace_) {
-      std::string& line = trace_->StartLine(name_, "Clear");
-      line += ']';
-      trace_->EndLine();
-    }
-    if (next_) next_->Clear();
+ protected:
+  void Log(const Primitive& p) override {
+    if (trace_) Write(p);
+    if (next_) Forward(p);
   }
 
  private:
-  void Rectangle(const char* op, float x1, float y1, float x2, float y2, int colour) {
-    if (!trace_) return;
-    std::string& line = trace_->StartLine(name_, op);
-    AppendFloat(line, x1);
-    line += ',';
-    AppendFloat(line, y1);
-    line += ',';
-    AppendFloat(line, x2);
-    line += ',';
-    AppendFloat(line, y2);
-    line += "],\"colour\":";
-    AppendInteger(line, colour);
+  void Write(const Primitive& p) {
+    std::string& line = trace_->StartLine(name_, OpName(p.op));
+    switch (p.op) {
+      case Primitive::Op::Line:
+      case Primitive::Op::Box:
+      case Primitive::Op::FilledBox:
+        AppendFloat(line, p.a);
+        line += ',';
+        AppendFloat(line, p.b);
+        line += ',';
+        AppendFloat(line, p.c);
+        line += ',';
+        AppendFloat(line, p.d);
+        line += "],\"colour\":";
+        AppendInteger(line, p.colour);
+        break;
+      case Primitive::Op::SetLineWidth:
+        AppendInteger(line, static_cast<int>(p.a));
+        line += ']';
+        break;
+      case Primitive::Op::Text:
+        AppendFloat(line, p.a);
+        line += ',';
+        AppendFloat(line, p.b);
+        line += "],\"text\":";
+        AppendJsonString(line, p.text);
+        break;
+      case Primitive::Op::Clear:
+        line += ']';
+        break;
+    }
     trace_->EndLine();
+  }
+
+  void Forward(const Primitive& p) {
+    switch (p.op) {
+      case Primitive::Op::Line: next_->Line(p.a, p.b, p.c, p.d, p.colour); break;
+      case Primitive::Op::Box: next_->Box(p.a, p.b, p.c, p.d, p.colour); break;
+      case Primitive::Op::FilledBox: next_->FilledBox(p.a, p.b, p.c, p.d, p.colour); break;
+      case Primitive::Op::SetLineWidth: next_->SetLineWidth(static_cast<int>(p.a)); break;
+      case Primitive::Op::Text: next_->Text(p.a, p.b, p.text); break;
+      case Primitive::Op::Clear: next_->Clear(); break;
+    }
   }
 
   const char* name_;
