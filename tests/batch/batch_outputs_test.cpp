@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/batch/json.h"
@@ -208,13 +209,29 @@ TEST_F(BatchOutputs, RefusedRunLeavesTheFolderAsItWas) {
   }
 }
 
-TEST_F(BatchOutputs, TraceToDevNullAndToADeviceOfStandardOutput) {
+// A device or a pipe is written as the run goes, never replaced: a rename over /dev/null as
+// the superuser would put a plain file in place of the device.
+TEST_F(BatchOutputs, DevicesAndPipesWrittenDirectly) {
+  const Outcome plain = Batch({"--photons=3", kClock, "--trace", "plain.trace"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string trace = Read(dir_ / "plain.trace");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
   const auto before = Folder();
-  const Outcome run = Batch({"--photons=3", kClock, "--trace", "/dev/null"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"TotalPhotons\":3,"), std::string::npos) << run.out;
+  for (const std::string target : {"/dev/null", "pipe"}) {
+    std::string piped;
+    std::thread reader;
+    if (target == "pipe") reader = std::thread([&] { piped = Read(dir_ / "pipe"); });
+    const Outcome run = Batch({"--photons=3", kClock, "--trace", target});
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(run.status, 0) << target << "\n" << run.err;
+    EXPECT_NE(run.out.find("\"TotalPhotons\":3,"), std::string::npos) << target << run.out;
+    EXPECT_EQ(Folder(), before) << target << ": a file appeared or was replaced";
+    if (target == "pipe") {
+      EXPECT_EQ(piped, trace);
+      EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+    }
+  }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_EQ(Folder(), before);
 }
 
 TEST_F(BatchOutputs, SuccessfulRunWritesUnderTheExactBytesOfTheNames) {
@@ -275,22 +292,36 @@ TEST_F(BatchOutputs, MessagesShowEveryOtherByteEscaped) {
   }
 }
 
+// A run ended by a signal leaves nothing behind. Killed outright it cannot clean up, so it
+// leaves nothing only where its file had no name yet (the file system has unnamed files).
 TEST_F(BatchOutputs, InterruptedRunLeavesTheFolderAsItWas) {
   Write(dir_ / "old.trace", "old trace\n");
   const auto before = Folder();
-  const pid_t pid = Start({"--photons=1000000000", kClock, "--trace", "old.trace"},
-                          SCATRIX_BATCH_PROGRAM, std::nullopt);
-  // The run is ended once its temporary file is there, long before it could finish.
-  bool writing = false;
-  for (int poll = 0; poll < 20000 && !writing; ++poll) {
-    writing = Folder().size() > before.size();
-    if (!writing) ::usleep(1000);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    const pid_t pid = Start({"--photons=1000000000", kClock, "--trace", "old.trace"},
+                            SCATRIX_BATCH_PROGRAM, std::nullopt);
+    // The run is ended once it holds its output open, long before it could finish.
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    const std::string folder = fs::canonical(dir_).native() + "/";
+    std::string held;
+    for (int poll = 0; poll < 20000 && held.empty(); ++poll) {
+      std::error_code ec;
+      for (const auto& fd : fs::directory_iterator(fds, ec)) {
+        const std::string to = fs::read_symlink(fd.path(), ec).native();
+        if (!ec && to.starts_with(folder)) held = to;
+      }
+      if (held.empty()) ::usleep(1000);
+    }
+    ASSERT_FALSE(held.empty()) << "the output was never opened";
+    ASSERT_EQ(::kill(pid, signal), 0);
+    const Outcome run = Finish(pid, std::nullopt);
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    if (signal == SIGKILL && !held.ends_with(" (deleted)")) {
+      std::printf("no unnamed files here: a run killed outright leaves %s\n", held.c_str());
+      continue;
+    }
+    EXPECT_EQ(Folder(), before) << "signal " << signal << ", output " << held;
   }
-  ASSERT_TRUE(writing) << "no temporary file appeared";
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  const Outcome run = Finish(pid, std::nullopt);
-  EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
-  EXPECT_EQ(Folder(), before);
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ class OutputFileTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Whether the open file has no name in any folder.
+  static bool Unnamed(int fd) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).native().ends_with(
+        " (deleted)");
+  }
   static OutputTarget Inspected(const std::string& path) {
     OutputTarget target;
     EXPECT_TRUE(Inspect(path, target)) << path << ": " << std::strerror(errno);
@@ -89,6 +95,7 @@ class OutputFileTest : public ::testing::Test {
 TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
   Write(Path("old"), "x");
   fs::create_directory(Path("folder"));
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
   const struct {
     std::string path;
     bool exists, inPlace;
@@ -96,6 +103,7 @@ TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
       {Path("old"), true, false},     {Path("new"), false, false},
       {"/dev/null", true, true},      {"/dev/stdout", true, true},
       {"/dev/fd/2", true, true},      {Path("folder"), true, true},
+      {Path("pipe"), true, true},
   };
   for (const auto& row : rows) {
     const OutputTarget target = Inspected(row.path);
@@ -141,7 +149,8 @@ TEST_F(OutputFileTest, ExistingFileReplacedOnlyOnCommitWithItsMode) {
     {
       OutputFile file;
       ASSERT_TRUE(file.Open(Inspected(Path("out"))));
-      ASSERT_EQ(Names().size(), 2u) << "a temporary file beside the target";
+      // Unnamed until Commit where the file system allows, else a temporary file beside it.
+      EXPECT_EQ(Names().size(), Unnamed(file.Descriptor()) ? 1u : 2u);
       ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
       EXPECT_EQ(Read(Path("out")), "old") << "untouched while written";
       if (commit) {

@@ -155,7 +155,8 @@ class PendingFiles {
 
 // An output file as it is written: a temporary file beside the target, renamed over it by
 // Commit, or, for a target written in place, the target itself. A file never committed leaves
-// the target as it was and no temporary file behind.
+// the target as it was and no temporary file behind. Where the file system allows, the
+// temporary file has no name until Commit, so even a process killed outright leaves nothing.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -185,21 +186,16 @@ class OutputFile {
     }
     // Created as a plain open would create the file (0666 less the umask), then given the
     // owner and mode of the file it replaces.
-    const std::filesystem::path folder = std::filesystem::path(target.landing).parent_path();
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      char name[40];
-      std::snprintf(name, sizeof name, ".scatrix-batch-%08x", static_cast<unsigned>(random()));
-      const std::string temporary = (folder / name).string();
-      fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd_ >= 0) {
-        temporary_ = temporary;
-        slot_ = PendingFiles::Add(temporary_);
-      } else if (errno != EEXIST) {
-        return false;
-      }
+    folder_ = std::filesystem::path(target.landing).parent_path().string();
+    if (folder_.empty()) folder_ = ".";
+#ifdef O_TMPFILE
+    // Commit names the file through /proc/self/fd, so that has to be there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      unnamed_ = fd_ >= 0;
     }
-    if (fd_ < 0) return false;
+#endif
+    if (fd_ < 0 && !Name()) return false;
     if (target.exists) {
       // The owner is kept where this user may give the file away (only the superuser may,
       // in general); otherwise the file becomes this user's, as any replaced file would.
@@ -215,20 +211,26 @@ class OutputFile {
   // as it was).
   bool Commit() {
     if (fd_ < 0) return false;
-    if (temporary_.empty()) {
+    if (target_.inPlace) {
       const bool closed = ::close(fd_) == 0;
       fd_ = -1;
       return closed;
     }
-    bool done = ::fsync(fd_) == 0;
-    done = ::close(fd_) == 0 && done;
+    // An unnamed file is given a temporary name beside the target first: a link cannot
+    // replace a file, a rename can.
+    bool done = ::fsync(fd_) == 0 && (!unnamed_ || Name());
+    int error = errno;
+    if (::close(fd_) != 0 && done) {
+      done = false;
+      error = errno;
+    }
     fd_ = -1;
-    done = done && ::rename(temporary_.c_str(), target_.landing.c_str()) == 0;
-    const int error = errno;
-    if (!done) ::unlink(temporary_.c_str());
-    PendingFiles::Remove(slot_);
-    slot_ = -1;
-    temporary_.clear();
+    if (done && ::rename(temporary_.c_str(), target_.landing.c_str()) != 0) {
+      done = false;
+      error = errno;
+    }
+    if (!done && !temporary_.empty()) ::unlink(temporary_.c_str());
+    Forget();
     errno = error;
     return done;
   }
@@ -238,15 +240,50 @@ class OutputFile {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    PendingFiles::Remove(slot_);
-    slot_ = -1;
-    temporary_.clear();
+    Forget();
   }
 
  private:
+  // Gives the temporary file a fresh name beside the target: links the unnamed file there, or
+  // creates a named file when there is none. False with errno set when that fails.
+  bool Name() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[40];
+      std::snprintf(name, sizeof name, ".scatrix-batch-%08x", static_cast<unsigned>(random()));
+      const std::string temporary = (std::filesystem::path(folder_) / name).string();
+      bool made;
+      if (unnamed_) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        made = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(),
+                        AT_SYMLINK_FOLLOW) == 0;
+      } else {
+        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                     0666);
+        made = fd_ >= 0;
+      }
+      if (made) {
+        temporary_ = temporary;
+        slot_ = PendingFiles::Add(temporary_);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  void Forget() {
+    PendingFiles::Remove(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    unnamed_ = false;
+  }
+
   OutputTarget target_;
+  std::string folder_;
   int fd_ = -1;
-  std::string temporary_;
+  bool unnamed_ = false;   // opened with O_TMPFILE: no name until Commit
+  std::string temporary_;  // the temporary file's name, once it has one
   int slot_ = -1;
 };
 
