@@ -63,11 +63,9 @@ TEST_F(ShellTest, StartClickRunsAndTheTotalCountsUp) {
   Type(6, "3");
   EXPECT_EQ(shell.Fields().GetText(Field::Text6), "3");
   std::vector<std::string> seen;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] { seen.push_back(shell.Fields().GetText(Field::Text5)); });
-  watch.start(0);
+  shell.Pump().SetHook([&] { seen.push_back(shell.Fields().GetText(Field::Text5)); });
   Click(1);
-  watch.stop();
+  shell.Pump().SetHook({});
   EXPECT_EQ(shell.Sim().state.TotalPhotons, 3);
   EXPECT_EQ(shell.Fields().GetText(Field::Text5), "3");
   EXPECT_EQ(Shown(5), QStringLiteral("3")) << "fields are flushed when a run ends";

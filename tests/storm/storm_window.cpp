@@ -1,11 +1,11 @@
 // An event storm in the real window: a seeded random sequence of user actions (Start, Clear,
 // check box toggles, hostile and normal entries typed into the fields) performed from inside
 // the event pump of runs, so actions land in the middle of runs and Starts nest. Every pump is
-// watched: the total of incident photons may only rise by one per photon head, each head must be
+// watched (through the pump's hook, the pump gated as in the program): the total of incident photons may only rise by one per photon head, each head must be
 // followed by exactly one histogram count in the same run before that run's next head, and each
 // completed run must have sent in exactly the photons its Text6 asked for. The storm ends with
 // Exit in the middle of a nested run; the process returns the status of the event loop when all
-// invariants held, 1 otherwise.
+// invariants held, 1 otherwise. Arguments: [SEED [full]].
 
 #include <array>
 #include <cmath>
@@ -113,6 +113,11 @@ class Storm {
   Storm(Shell& shell, std::uint32_t seed) : shell_(shell), seed_(seed), rng_(seed) {}
 
   void Begin() {
+    // Every point where a run pumps is watched through the pump's hook; the actions come from
+    // a 0 ms timer, so they land in the pump's passes as a user's would.
+    shell_.Pump().SetHook([this] {
+      if (!done_) Observe();
+    });
     // The storm's own starting point: a small count per run, Slow off, fill on.
     Type(6, Entry{"5", 5});
     photonsPerRun_ = 5;
@@ -423,7 +428,11 @@ int RunStorm(int argc, char** argv) {
 
   const std::uint32_t seed =
       argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : kSeed;
-  std::printf("storm: seed %u\n", seed);
+  // "full" as the second argument: a pass of the event loop at every pump, so the storm's actions
+  // land between any two primitives of a run, not only where the gated pump makes its passes.
+  if (argc > 2 && std::strcmp(argv[2], "full") == 0) shell.Pump().SetMode(scatrix::QtPump::Mode::Full);
+  std::printf("storm: seed %u, %s pump\n", seed,
+              shell.Pump().GetMode() == scatrix::QtPump::Mode::Full ? "full" : "gated");
   std::fflush(stdout);
   Storm storm(shell, seed);
   QElapsedTimer clock;
