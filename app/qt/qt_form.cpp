@@ -11,7 +11,8 @@
 
 namespace scatrix {
 
-QtForm::QtForm(Form2& window) : window_(window) {
+QtForm::QtForm(Form2& window)
+    : window_(window), boxesShown_(QGuiApplication::platformName() != QLatin1String("offscreen")) {
   for (int slot = 1; slot <= kFieldCount; ++slot) {
     const Field field = FieldAt(slot);
     QObject::connect(window_.Text(slot), &QLineEdit::textEdited, window_.Text(slot),
@@ -39,11 +40,22 @@ void QtForm::Report(const Message& report) {
   const std::string message = MessageText(report, Language::Japanese);
   reports_.push_back(message);
   const QString text = QString::fromStdString(message);
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+  if (!boxesShown_) {
     std::cerr << message << '\n';
     return;
   }
-  QMessageBox::warning(&window_, QString::fromUtf8(Form2::kCaption), text);
+  if (!running_ || !running_()) {
+    QMessageBox::warning(&window_, QString::fromUtf8(Form2::kCaption), text);
+    return;
+  }
+  if (!runBox_) {
+    runBox_ = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(Form2::kCaption), text,
+                              QMessageBox::Ok, &window_);
+    runBox_->setWindowModality(Qt::NonModal);
+    runBox_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  runBox_->setText(text);
+  runBox_->show();
 }
 
 void QtForm::Hide() { window_.hide(); }

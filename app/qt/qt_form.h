@@ -2,11 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include "core/field_store.h"
 #include "core/ports.h"
+
 
 namespace scatrix {
 
@@ -29,8 +34,17 @@ class QtForm : public Form {
 
   // Shows every field the core wrote since the last flush.
   void Flush();
-  // Messages reported on the off-screen platform, where no message box is shown.
+  // Every message reported, in order (on the off-screen platform no box is shown by default).
   const std::vector<std::string>& Reports() const { return reports_; }
+
+  // Tells whether a run is under way. During a run a report goes into a box that is not modal
+  // (one box, showing the latest report), so the run goes on and Exit and the window's close
+  // work at once; outside a run it is the usual modal warning.
+  void SetRunCheck(std::function<bool()> running) { running_ = std::move(running); }
+  // Whether reports are shown in boxes; off by default on the off-screen platform.
+  void SetBoxesShown(bool shown) { boxesShown_ = shown; }
+  // The box of reports made during runs, if one was shown.
+  QMessageBox* RunReportBox() const { return runBox_; }
 
  private:
   void Edited(Field field, const std::string& text);
@@ -41,6 +55,9 @@ class QtForm : public Form {
   std::array<bool, kFieldCount + 1> dirty_{};
   bool anyDirty_ = false;
   std::vector<std::string> reports_;
+  std::function<bool()> running_;
+  bool boxesShown_;
+  QPointer<QMessageBox> runBox_;
 };
 
 }  // namespace scatrix

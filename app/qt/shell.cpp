@@ -22,7 +22,9 @@ Shell::Shell(Clock clock)
         for (int picture = 1; picture <= 3; ++picture) window_.Picture(picture)->FlushDrawing();
       }),
       sim_(Ports{*window_.Picture(1), *window_.Picture(2), *window_.Picture(3), pump_, form_},
-           std::move(clock)) {
+           std::move(clock)),
+      gone_(window_, [this] { OnClose(); }) {
+  form_.SetRunCheck([this] { return sim_.runDepth > 0; });
   QObject::connect(window_.Command(1), &QPushButton::clicked, &window_, [this] { OnStart(); });
   QObject::connect(window_.Command(3), &QPushButton::clicked, &window_, [this] { OnClear(); });
   QObject::connect(window_.Command(2), &QPushButton::clicked, &window_, [this] { OnExit(); });
@@ -34,7 +36,10 @@ void Shell::Load(const std::filesystem::path& materialFile) {
   Flush();
 }
 
-void Shell::Show() { window_.show(); }
+void Shell::Show() {
+  window_.show();
+  gone_.Attach();
+}
 
 void Shell::Flush() { pump_.Flush(); }
 
@@ -56,6 +61,7 @@ void Shell::OnExit() {
   QCoreApplication::exit(0);
 }
 
+// The window closed, or destroyed under the program: every run stops at its next pump.
 void Shell::OnClose() {
   scatrix::Unload(sim_);
   QCoreApplication::exit(0);

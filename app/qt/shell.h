@@ -6,6 +6,7 @@
 #include "app/qt/form2.h"
 #include "app/qt/qt_form.h"
 #include "app/qt/qt_pump.h"
+#include "app/qt/window_gone.h"
 #include "core/simulation.h"
 
 namespace scatrix {
@@ -24,7 +25,8 @@ class Shell {
 
   // The Load handler; throws DataFileError when the file cannot be used.
   void Load(const std::filesystem::path& materialFile);
-  // Shows the window (centred on its first show).
+  // Shows the window (centred on its first show). From then on the program also ends when the
+  // window is destroyed without a close, in a run or not.
   void Show();
 
   Form2& Window() { return window_; }
@@ -47,6 +49,7 @@ class Shell {
   QtForm form_;
   QtPump pump_;
   Simulation sim_;
+  WindowGoneWatch gone_;
   StartOutcome lastStart_ = StartOutcome::Ran;
 };
 

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/handlers.h"
 #include "app/qt/picture_box.h"
@@ -135,6 +137,105 @@ TEST_F(ShellTest, ExitDuringANestedRunEndsTheProgramWithStatusZero) {
   EXPECT_TRUE(shell.Sim().exitRequested);
   EXPECT_FALSE(shell.Window().isVisible());
   EXPECT_LT(shell.Sim().state.TotalPhotons, 100000000);
+}
+
+// A Start refused inside a run: the report shows in a box that holds nothing up, the run goes
+// on, and Exit or the window's close still end the program at once.
+TEST_F(ShellTest, ARefusalDuringARunOpensNoModalLoopAndTheProgramStillEndsAtOnce) {
+  for (const bool byExit : {false, true}) {
+    SCOPED_TRACE(byExit ? "Exit" : "close");
+    Shell shell{FixedClock};
+    shell.Load(FindMaterialFile(SCATRIX_BIN_DIR));
+    shell.Fields().SetBoxesShown(true);
+    shell.Show();
+    QLineEdit* photons = shell.Window().Text(6);
+    photons->selectAll();
+    QTest::keyClicks(photons, QStringLiteral("100000000"));
+    StartOutcome outer = StartOutcome::Ran;
+    StartOutcome refused = StartOutcome::Ran;
+    bool modalSeen = false;
+    bool refusalReturned = false;
+    bool refusalReturnedInTime = false;
+    bool boxShown = false;
+    std::int64_t photonsAtRefusal = 0;
+    std::int64_t photonsLater = 0;
+    QTimer::singleShot(0, [&] {
+      shell.Window().Command(1)->click();
+      outer = shell.LastStartOutcome();
+    });
+    QTimer::singleShot(50, [&] {
+      QLineEdit* kv = shell.Window().Text(1);
+      kv->selectAll();
+      QTest::keyClicks(kv, QStringLiteral("1"));
+      photonsAtRefusal = shell.Sim().state.TotalPhotons;
+      shell.Window().Command(1)->click();
+      refused = shell.LastStartOutcome();
+      refusalReturned = true;
+    });
+    QTimer::singleShot(150, [&] {
+      modalSeen = QApplication::activeModalWidget() != nullptr;
+      refusalReturnedInTime = refusalReturned;
+      photonsLater = shell.Sim().state.TotalPhotons;
+      QMessageBox* box = shell.Fields().RunReportBox();
+      boxShown = box && box->isVisible() && !box->isModal() &&
+                 box->text().toStdString() == MessageText(Message{MessageCode::TubeVoltageTooLow},
+                                                          Language::Japanese);
+      if (byExit) {
+        shell.Window().Command(2)->click();
+      } else {
+        shell.Window().close();
+      }
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(refused, StartOutcome::Refused);
+    EXPECT_FALSE(modalSeen);
+    EXPECT_TRUE(refusalReturnedInTime) << "the refused Start returned at once";
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(photonsAtRefusal, 0);
+    EXPECT_GT(photonsLater, photonsAtRefusal) << "the run went on after the report";
+    EXPECT_EQ(outer, StartOutcome::EndedByExit);
+    EXPECT_LT(shell.Sim().state.TotalPhotons, 100000000);
+  }
+}
+
+// Outside a run a refusal is the usual modal warning.
+TEST_F(ShellTest, ARefusalOutsideARunIsAModalWarning) {
+  shell.Fields().SetBoxesShown(true);
+  shell.Show();
+  Type(1, "1");
+  QString shownText;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shownText = box->text();
+      box->accept();
+    }
+  });
+  Click(1);
+  EXPECT_EQ(shell.LastStartOutcome(), StartOutcome::Refused);
+  EXPECT_EQ(shownText.toStdString(),
+            MessageText(Message{MessageCode::TubeVoltageTooLow}, Language::Japanese));
+  EXPECT_EQ(shell.Fields().RunReportBox(), nullptr);
+}
+
+// The window's platform window destroyed under a run (the display or the session going away)
+// ends the program as a close does.
+TEST_F(ShellTest, TheWindowDestroyedUnderARunEndsTheProgram) {
+  shell.Show();
+  Type(6, "100000000");
+  StartOutcome outcome = StartOutcome::Ran;
+  std::int64_t photonsAtDestroy = 0;
+  QTimer::singleShot(0, [&] {
+    Click(1);
+    outcome = shell.LastStartOutcome();
+  });
+  QTimer::singleShot(50, [&] {
+    photonsAtDestroy = shell.Sim().state.TotalPhotons;
+    shell.Window().windowHandle()->destroy();
+  });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_GT(photonsAtDestroy, 0);
+  EXPECT_EQ(outcome, StartOutcome::EndedByExit);
+  EXPECT_TRUE(shell.Sim().exitRequested);
 }
 
 TEST_F(ShellTest, ClosingTheWindowStopsEveryLaterRun) {
