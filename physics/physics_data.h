@@ -21,6 +21,19 @@ inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i 
 
 // The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
 // rows, grid points and energy bins they hold (slot 0 unused).
+// What the lookups of a run derive once from an accepted file: the number of phantom rows the
+// file gave and the natural logarithms of their entries (columns 1..4 as in the table).
+// ReadPhysicsData fills it; tables built by hand leave `ready` false, and the lookup then takes
+// the logarithms itself, with the same results.
+struct PhantomLogTable {
+  bool ready = false;
+  int rows = 0;
+  std::array<std::array<double, 5>, kPhantomRows + 1> ln{};
+};
+
+// Every table is as the reader accepts it: phantom energies rise strictly, the momentum-transfer
+// grid rises strictly over all its points and the coherent cumulative values never fall, so
+// searches may bisect.
 struct PhysicsData {
   // Rows 1..kPhantomRows; columns 1 coherent, 2 incoherent, 3 photoelectric (per cm), 4 energy (keV).
   std::array<std::array<double, 5>, kPhantomRows + 1> PhantomCoefficients{};
@@ -32,7 +45,11 @@ struct PhysicsData {
   std::array<double, kEnergyBins + 1> TargetMu{};
   std::array<double, kEnergyBins + 1> AluminiumMu{};
   std::array<double, kEnergyBins + 1> CopperMu{};
+  PhantomLogTable phantomLogs;
 };
+
+// Fills data.phantomLogs from the phantom table's first `rows` rows.
+void DerivePhantomLogs(PhysicsData& data, int rows);
 
 // A data file that cannot be used; what() is the whole report for the user.
 class DataFileError : public std::runtime_error {

@@ -31,12 +31,4 @@ void Rng::WarmUp(std::string_view firstReading, std::string_view secondReading) 
   for (int k = 0; k < count; ++k) RandomDraws[1] = NextRandom();
 }
 
-double Rng::NextRandom() {
-  RngState[RngIndexB] = (RngState[RngIndexB] + RngState[RngIndexA]) % RngModulus;
-  const double u = RngState[RngIndexB] / RngDivisor;
-  if (--RngIndexA == 0) RngIndexA = 55;
-  if (--RngIndexB == 0) RngIndexB = 55;
-  return u;
-}
-
 }  // namespace scatrix

@@ -20,7 +20,17 @@ class Rng {
   // seconds from the second.
   void WarmUp(std::string_view firstReading, std::string_view secondReading);
   // One step: a uniform draw k / 16384.1, k in 0..16383.
-  double NextRandom();
+  double NextRandom() { return DrawOf(NextIndex()); }
+  // The same step, giving k itself, for callers that look up what is computed from a draw.
+  int NextIndex() {
+    int& next = RngState[RngIndexB];
+    next = (next + RngState[RngIndexA]) % RngModulus;
+    if (--RngIndexA == 0) RngIndexA = 55;
+    if (--RngIndexB == 0) RngIndexB = 55;
+    return next;
+  }
+  // The draw of state value k.
+  static double DrawOf(int k) { return k / RngDivisor; }
 
   static int WarmUpCount(std::string_view firstReading, std::string_view secondReading);
 

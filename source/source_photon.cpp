@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/scan.h"
 #include "core/simulation.h"
 #include "source/spectrum_chart.h"
 
@@ -14,12 +15,21 @@ void SampleSourcePhoton(Simulation& sim, PhotonState& photon) {
   const auto& cdf = sim.state.SpectrumCdf;
 
   // Energy: the lowest bin whose cumulative value reaches the draw; below 5 keV, draw again.
+  // A spectrum built by BuildTubeSpectrum (no bin below 0) rises over bins 1..SpectrumBins, and
+  // its last bin there reaches every draw, so the bin is found by bisection within them; any
+  // other is searched bin by bin.
+  const int bins = sim.state.SpectrumBins;
+  const bool built = bins >= 1 && bins <= kEnergyBins && cdf[bins] >= Rng::kLargestDraw;
   int j;
   do {
     const double u = rng.NextRandom();
     rng.RandomDraws[1] = u;
-    j = 1;
-    while (j < 300 && u > cdf[j]) ++j;
+    if (built) {
+      j = ScanBySteps(1, bins + 1, [&](int bin) { return u > cdf[bin]; });
+    } else {
+      j = 1;
+      while (j < kEnergyBins && u > cdf[j]) ++j;
+    }
   } while (0.5 * j < 5);
   photon.energy = 0.5 * j;
 

@@ -2,24 +2,21 @@
 
 #include <cmath>
 
+#include "core/scan.h"
+
 namespace scatrix {
 
-AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy) {
-  const auto& T = data.PhantomCoefficients;
-  // First row above the energy, searched from row 2; an energy equal to a row's moves past it.
-  // The search stops at row 37, the last row of the table: an accepted material file always
-  // has a row above the highest source energy, so the stop only keeps a file without one from
-  // reading past the table.
-  int i = 2;
-  while (i < 37 && energy >= T[i][4]) ++i;
-  const auto& lo = T[i - 1];
-  const auto& hi = T[i];
-  const double lnE0 = std::log(lo[4]);
-  const double t = (std::log(energy) - lnE0) / (std::log(hi[4]) - lnE0);
+namespace {
+
+// Log-log interpolation between rows i - 1 and i, given the logarithms of both rows' entries.
+AttenuationCoefficients Interpolate(double lnEnergy, const std::array<double, 5>& lnLo,
+                                    const std::array<double, 5>& lnHi) {
+  const double lnE0 = lnLo[4];
+  const double t = (lnEnergy - lnE0) / (lnHi[4] - lnE0);
   double mu[4];
   for (int c = 1; c <= 3; ++c) {
-    const double ln0 = std::log(lo[c]);
-    mu[c] = std::exp(ln0 + t * (std::log(hi[c]) - ln0));
+    const double ln0 = lnLo[c];
+    mu[c] = std::exp(ln0 + t * (lnHi[c] - ln0));
   }
   AttenuationCoefficients out;
   out.coherent = mu[1];
@@ -27,6 +24,33 @@ AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy
   out.photoelectric = mu[3];
   out.total = (mu[1] + mu[2]) + mu[3];
   return out;
+}
+
+std::array<double, 5> LogsOf(const std::array<double, 5>& row) {
+  std::array<double, 5> ln{};
+  for (int c = 1; c <= 4; ++c) ln[c] = std::log(row[c]);
+  return ln;
+}
+
+}  // namespace
+
+AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy) {
+  const auto& T = data.PhantomCoefficients;
+  const PhantomLogTable& logs = data.phantomLogs;
+  // First row above the energy, searched from row 2; an energy equal to a row's moves past it.
+  // The search stops at row 37, the last row of the table: an accepted material file always
+  // has a row above the highest source energy, so the stop only keeps a file without one from
+  // reading past the table.
+  //
+  // For a table the reader accepted, the rows up to its last rise strictly, so the row is found
+  // by bisection there, and the logarithms come from those taken when the file was read.
+  if (logs.ready && energy < T[logs.rows][4]) {
+    const int i = ScanBySteps(2, logs.rows + 1, [&](int r) { return energy >= T[r][4]; });
+    return Interpolate(std::log(energy), logs.ln[i - 1], logs.ln[i]);
+  }
+  int i = 2;
+  while (i < kPhantomRows && energy >= T[i][4]) ++i;
+  return Interpolate(std::log(energy), LogsOf(T[i - 1]), LogsOf(T[i]));
 }
 
 }  // namespace scatrix

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/scan.h"
+
 namespace scatrix {
 
 ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
@@ -11,10 +13,9 @@ ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
     // q by inversion of the cumulative squared form factor, independent of the energy.
     const double R = data.CoherentCumulativeMax * rng.NextRandom();
     rng.RandomDraws[1] = R;
-    // R stays below the last cumulative value, so the search ends by point 45; the stop there
-    // only guards a table whose last value is not its largest.
-    int i = 2;
-    while (i < 45 && R >= cum[i]) ++i;
+    // The first point whose cumulative value is above R, from point 2 on (the values never
+    // fall). R stays below the last value, so the search ends by point 45.
+    const int i = ScanBySteps(2, kGridPoints, [&](int k) { return R >= cum[k]; });
     const double dC = cum[i] - cum[i - 1];
     // Equal cumulative values bracket R only below a first point that carries all the weight
     // up to the second: that weight sits at the first grid point.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/scan.h"
+
 namespace scatrix {
 
 ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy) {
@@ -45,8 +47,8 @@ ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy)
     if (q < 10) {
       // The grid of an accepted file reaches 10 by point 45; the stop there only keeps a
       // grid that does not from reading past the table.
-      int i = 2;
-      while (i < 45 && q >= grid[i]) ++i;
+      // The first point above q, from point 2 on (the grid rises strictly).
+      const int i = ScanBySteps(2, kGridPoints, [&](int k) { return q >= grid[k]; });
       const double S =
           sfn[i - 1] + (q - grid[i - 1]) * (sfn[i] - sfn[i - 1]) / (grid[i] - grid[i - 1]);
       draws[1] = rng.NextRandom();

@@ -4,12 +4,14 @@
 
 #include "transport/attenuation.h"
 #include "transport/coherent.h"
+#include "transport/draw_tables.h"
 #include "transport/incoherent.h"
 
 namespace scatrix {
 
 HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& thickness,
                               PhotonState& photon, HistoryEvents& events) {
+  const DrawTables& draws = TheDrawTables();
   int interactions = 0;
   // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
   while (photon.energy >= 5) {
@@ -18,14 +20,15 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& t
     const double Ppc = (mu.photoelectric + mu.coherent) / mu.total;
 
     // Path-length and interaction draws; a zero path draw has no logarithm, so both are redrawn.
+    int k1;
     do {
-      rng.RandomDraws[1] = rng.NextRandom();
+      k1 = rng.NextIndex();
+      rng.RandomDraws[1] = Rng::DrawOf(k1);
       rng.RandomDraws[2] = rng.NextRandom();
-    } while (rng.RandomDraws[1] <= 0);
-    const double r1 = rng.RandomDraws[1];
+    } while (k1 == 0);
 
-    // Exponential free path along the current direction.
-    const double s = -std::log(r1) / mu.total;
+    // Exponential free path along the current direction: -log(r1) / mu.
+    const double s = -draws.logOfDraw[k1] / mu.total;
     const double x2 = photon.x + photon.cosPhi * (photon.sinTheta * s);
     const double y2 = photon.y + photon.sinPhi * (photon.sinTheta * s);
     const double z2 = photon.z + photon.cosTheta * s;
@@ -75,9 +78,11 @@ void RotateDirection(Rng& rng, PhotonState& photon, double cosScatter, double si
   const double ct = photon.cosTheta, st = photon.sinTheta;
   const double cp = photon.cosPhi, sp = photon.sinPhi;
 
-  rng.RandomDraws[1] = rng.NextRandom();
-  const double psi = rng.RandomDraws[1] * (Pi * 2);
-  const double cpsi = std::cos(psi), spsi = std::sin(psi);
+  // Azimuth psi = r * 2 pi of a fresh draw r.
+  const int k = rng.NextIndex();
+  rng.RandomDraws[1] = Rng::DrawOf(k);
+  const DrawTables& draws = TheDrawTables();
+  const double cpsi = draws.cosOfAzimuth[k], spsi = draws.sinOfAzimuth[k];
 
   double ctNew = cS * ct + cpsi * (sS * st);
   // Rounding may carry the cosine a hair outside [-1, 1]; the square root needs it inside.
