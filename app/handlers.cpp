@@ -6,6 +6,7 @@
 #include "core/simulation.h"
 #include "source/spectrum_chart.h"
 #include "source/tube_spectrum.h"
+#include "transport/attenuation.h"
 
 namespace scatrix {
 
@@ -32,6 +33,7 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
 
 void Load(Simulation& sim, const std::filesystem::path& materialFile) {
   LoadPhysicsData(sim.data, sim.rng, sim.clock, materialFile);
+  PrepareLookups(sim.data);
   ResetSpectrumChart(sim);
   static constexpr struct {
     Field field;

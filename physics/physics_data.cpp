@@ -268,18 +268,8 @@ void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsDa
                   data.AluminiumMu);
   ReadAttenuation(file, "the number before CopperMu entry %d", "CopperMu entry %d",
                   data.CopperMu);
-  DerivePhantomLogs(data, rows);
+  data.PhantomRows = rows;
   out = data;
-}
-
-void DerivePhantomLogs(PhysicsData& data, int rows) {
-  PhantomLogTable& logs = data.phantomLogs;
-  logs.ln = {};
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= 4; ++c) logs.ln[r][c] = std::log(data.PhantomCoefficients[r][c]);
-  }
-  logs.rows = rows;
-  logs.ready = true;
 }
 
 void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,

@@ -21,14 +21,16 @@ inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i 
 
 // The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
 // rows, grid points and energy bins they hold (slot 0 unused).
-// What the lookups of a run derive once from an accepted file: the number of phantom rows the
-// file gave and the natural logarithms of their entries (columns 1..4 as in the table).
-// ReadPhysicsData fills it; tables built by hand leave `ready` false, and the lookup then takes
-// the logarithms itself, with the same results.
-struct PhantomLogTable {
+// Tables that the lookups of a run derive once from the phantom table (PrepareLookups, in the
+// transport layer, makes them after the file is read). Until then `ready` is false, and the
+// lookups compute from the phantom table itself, with the same results.
+struct DerivedLookups {
   bool ready = false;
-  int rows = 0;
-  std::array<std::array<double, 5>, kPhantomRows + 1> ln{};
+  // The natural logarithms of the phantom rows' entries, columns 1..4 as in the table.
+  std::array<std::array<double, 5>, kPhantomRows + 1> phantomLn{};
+  // The coefficients at each bin's energy 0.5 * bin keV, where every source photon starts:
+  // coherent, incoherent, photoelectric, total.
+  std::array<std::array<double, 4>, kEnergyBins + 1> atBinEnergy{};
 };
 
 // Every table is as the reader accepts it: phantom energies rise strictly, the momentum-transfer
@@ -45,11 +47,10 @@ struct PhysicsData {
   std::array<double, kEnergyBins + 1> TargetMu{};
   std::array<double, kEnergyBins + 1> AluminiumMu{};
   std::array<double, kEnergyBins + 1> CopperMu{};
-  PhantomLogTable phantomLogs;
+  // The number of phantom rows the file gave (rows beyond it are 0).
+  int PhantomRows = 0;
+  DerivedLookups lookups;
 };
-
-// Fills data.phantomLogs from the phantom table's first `rows` rows.
-void DerivePhantomLogs(PhysicsData& data, int rows);
 
 // A data file that cannot be used; what() is the whole report for the user.
 class DataFileError : public std::runtime_error {

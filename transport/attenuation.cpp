@@ -32,25 +32,56 @@ std::array<double, 5> LogsOf(const std::array<double, 5>& row) {
   return ln;
 }
 
-}  // namespace
-
-AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy) {
+// The lookup as the table states it: first row above the energy, searched from row 2 (an
+// energy equal to a row's moves past it), logarithms taken of the two rows. The search stops
+// at row 37, the last row of the table: an accepted material file always has a row above the
+// highest source energy, so the stop only keeps a file without one from reading past the table.
+AttenuationCoefficients LookupInTable(const PhysicsData& data, double energy) {
   const auto& T = data.PhantomCoefficients;
-  const PhantomLogTable& logs = data.phantomLogs;
-  // First row above the energy, searched from row 2; an energy equal to a row's moves past it.
-  // The search stops at row 37, the last row of the table: an accepted material file always
-  // has a row above the highest source energy, so the stop only keeps a file without one from
-  // reading past the table.
-  //
-  // For a table the reader accepted, the rows up to its last rise strictly, so the row is found
-  // by bisection there, and the logarithms come from those taken when the file was read.
-  if (logs.ready && energy < T[logs.rows][4]) {
-    const int i = ScanBySteps(2, logs.rows + 1, [&](int r) { return energy >= T[r][4]; });
-    return Interpolate(std::log(energy), logs.ln[i - 1], logs.ln[i]);
-  }
   int i = 2;
   while (i < kPhantomRows && energy >= T[i][4]) ++i;
   return Interpolate(std::log(energy), LogsOf(T[i - 1]), LogsOf(T[i]));
+}
+
+// The same from the derived tables: the rows of the file rise strictly, so below the last of
+// them the row is found by bisection, and the rows' logarithms were taken once.
+AttenuationCoefficients LookupDerived(const PhysicsData& data, double energy) {
+  const auto& T = data.PhantomCoefficients;
+  const int rows = data.PhantomRows;
+  if (!(energy < T[rows][4])) return LookupInTable(data, energy);
+  const int i = ScanBySteps(2, rows + 1, [&](int r) { return energy >= T[r][4]; });
+  const auto& ln = data.lookups.phantomLn;
+  return Interpolate(std::log(energy), ln[i - 1], ln[i]);
+}
+
+}  // namespace
+
+AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy) {
+  const DerivedLookups& lookups = data.lookups;
+  if (!lookups.ready) return LookupInTable(data, energy);
+  // A source energy, or one kept by coherent scattering: 0.5 * bin exactly.
+  const double twice = 2 * energy;
+  if (twice >= 1 && twice <= kEnergyBins) {
+    const int bin = static_cast<int>(twice);
+    if (bin == twice) {
+      const auto& mu = lookups.atBinEnergy[bin];
+      return AttenuationCoefficients{mu[0], mu[1], mu[2], mu[3]};
+    }
+  }
+  return LookupDerived(data, energy);
+}
+
+void PrepareLookups(PhysicsData& data) {
+  DerivedLookups& lookups = data.lookups;
+  lookups = DerivedLookups{};
+  for (int r = 1; r <= data.PhantomRows; ++r) {
+    lookups.phantomLn[r] = LogsOf(data.PhantomCoefficients[r]);
+  }
+  for (int bin = 1; bin <= kEnergyBins; ++bin) {
+    const AttenuationCoefficients mu = LookupDerived(data, 0.5 * bin);
+    lookups.atBinEnergy[bin] = {mu.coherent, mu.incoherent, mu.photoelectric, mu.total};
+  }
+  lookups.ready = true;
 }
 
 }  // namespace scatrix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/transport/transport_fixture.h"
 
@@ -48,15 +49,20 @@ TEST(LookupAttenuation, ReproducesPowerLawsBetweenAndBeyondTheRows) {
 TEST(LookupAttenuation, AnEnergyOnARowGivesThatRowExactly) {
   // Row 2's neighbours are far off, so interpolating from below (t = 1) would not round back
   // to row 2's values; starting from row 2 itself (t = 0) gives exp(ln) of them.
-  PhysicsData data;
-  data.PhantomCoefficients[1] = {0, 1e-200, 1e+200, 1e-150, 1};
-  data.PhantomCoefficients[2] = {0, 0.3702, 0.1791, 0.0123, 30.1};
-  data.PhantomCoefficients[3] = {0, 1e+100, 1e-100, 1e+250, 1e6};
-  const AttenuationCoefficients mu = LookupAttenuation(data, 30.1);
-  EXPECT_EQ(mu.coherent, std::exp(std::log(0.3702)));
-  EXPECT_EQ(mu.incoherent, std::exp(std::log(0.1791)));
-  EXPECT_EQ(mu.photoelectric, std::exp(std::log(0.0123)));
-  EXPECT_DOUBLE_EQ(mu.coherent, 0.3702);
+  // The same from the lookups prepared for a run.
+  for (const bool prepared : {false, true}) {
+    PhysicsData data;
+    data.PhantomCoefficients[1] = {0, 1e-200, 1e+200, 1e-150, 1};
+    data.PhantomCoefficients[2] = {0, 0.3702, 0.1791, 0.0123, 30.1};
+    data.PhantomCoefficients[3] = {0, 1e+100, 1e-100, 1e+250, 1e6};
+    data.PhantomRows = 3;
+    if (prepared) PrepareLookups(data);
+    const AttenuationCoefficients mu = LookupAttenuation(data, 30.1);
+    EXPECT_EQ(mu.coherent, std::exp(std::log(0.3702))) << prepared;
+    EXPECT_EQ(mu.incoherent, std::exp(std::log(0.1791))) << prepared;
+    EXPECT_EQ(mu.photoelectric, std::exp(std::log(0.0123))) << prepared;
+    EXPECT_DOUBLE_EQ(mu.coherent, 0.3702) << prepared;
+  }
 }
 
 TEST(LookupAttenuation, TotalIsTheSumInOrder) {
@@ -84,6 +90,49 @@ TEST(LookupAttenuation, DeliveredTableAtItsOwnRowsAndEnds) {
     ASSERT_TRUE(std::isfinite(mu.total) && mu.photoelectric > 0 && mu.coherent > 0 &&
                 mu.incoherent > 0)
         << e;
+  }
+}
+
+
+// The prepared lookups give the bits of the lookup from the table itself: at every bin energy,
+// at and beside every row's energy, beyond the ends, and at many energies in between; for the
+// delivered table, one with fewer rows (zeros beyond them) and one of power laws.
+TEST(LookupAttenuation, PreparedLookupsGiveTheSameBitsAsTheTable) {
+  PhysicsData delivered;
+  Rng rng;
+  ASSERT_TRUE(testing::LoadRealData(delivered, rng));
+  PhysicsData shortTable = delivered;
+  shortTable.PhantomRows = 20;
+  for (int r = 21; r <= kPhantomRows; ++r) shortTable.PhantomCoefficients[r] = {};
+  PhysicsData powerLaws = PowerLawTable();
+  powerLaws.PhantomRows = kPhantomRows;
+
+  for (PhysicsData* table : {&delivered, &shortTable, &powerLaws}) {
+    PhysicsData prepared = *table;
+    PrepareLookups(prepared);
+    ASSERT_TRUE(prepared.lookups.ready);
+    ASSERT_FALSE(table->lookups.ready);
+    std::vector<double> energies;
+    for (int bin = 0; bin <= kEnergyBins + 2; ++bin) energies.push_back(0.5 * bin);
+    for (int r = 1; r <= kPhantomRows; ++r) {
+      const double e = table->PhantomCoefficients[r][4];
+      energies.insert(energies.end(), {e, std::nextafter(e, 0.0), std::nextafter(e, 1e9)});
+    }
+    Rng draws;
+    draws.Fill();
+    for (int k = 0; k < 20000; ++k) energies.push_back(1 + 200 * draws.NextRandom() + 1e-3 * draws.NextRandom());
+    energies.insert(energies.end(), {0.1, 1e-9, 1e6, std::nan("")});
+    for (double e : energies) {
+      const AttenuationCoefficients a = LookupAttenuation(*table, e);
+      const AttenuationCoefficients b = LookupAttenuation(prepared, e);
+      const double as[] = {a.coherent, a.incoherent, a.photoelectric, a.total};
+      const double bs[] = {b.coherent, b.incoherent, b.photoelectric, b.total};
+      for (int c = 0; c < 4; ++c) {
+        ASSERT_TRUE(as[c] == bs[c] || (std::isnan(as[c]) && std::isnan(bs[c])))
+            << "energy " << e << " column " << c << ": " << as[c] << " from the table, " << bs[c]
+            << " prepared";
+      }
+    }
   }
 }
 
