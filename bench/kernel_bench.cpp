@@ -1,7 +1,8 @@
 // bench_kernel: the core alone. Load and one Start at the defaults with a fixed clock, on ports
 // that do nothing but count: no drawing, no events, counters stored and never formatted.
 // Prints one line of key=value pairs: CPU time per photon of the run and the number of pumps,
-// drawing calls and field writes it made per photon.
+// drawing calls and field writes it made per photon; then the CPU time of one reading of the
+// material file's text (the mean of 200).
 //
 //   bench_kernel [PHOTONS]        (default 1000000)
 
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/handlers.h"
@@ -80,5 +83,13 @@ int main(int argc, char** argv) {
       static_cast<double>(pump.pumps - pumps0) / n,
       static_cast<double>(plan.calls + side.calls + chart.calls - calls0) / n,
       static_cast<double>(Writes(form) - writes0 - 1) / n);
+
+  std::ifstream in(FindMaterialFile(programDir), std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  constexpr int kReadings = 200;
+  PhysicsData data;
+  const double readBegan = CpuSeconds();
+  for (int i = 0; i < kReadings; ++i) ReadPhysicsData(text, "material.dat", data);
+  std::printf("material_read_us=%.1f\n", 1e6 * (CpuSeconds() - readBegan) / kReadings);
   return 0;
 }

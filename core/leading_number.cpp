@@ -1,9 +1,9 @@
 #include "core/leading_number.h"
 
-#include <charconv>
-#include <cstdint>
 #include <limits>
 #include <string>
+
+#include "physics/number_scan.h"
 
 namespace scatrix {
 
@@ -59,64 +59,14 @@ double LeadingNumber(std::string_view text) {
   }
 
   // sign? digits* ('.' digits*)? with at least one digit, then (e sign? digits+)?
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < chars.size() && (chars[i] == '+' || chars[i] == '-')) negative = chars[i++] == '-';
-  std::string mantissa;
-  std::size_t digits = 0;
-  // Decimal exponent of the first significant digit, to tell overflow from underflow.
-  long long leadExponent = 0;
-  bool significant = false;
-  long long intDigits = 0, leadingFractionZeros = 0;
-  while (i < chars.size() && IsDigit(chars[i])) {
-    if (chars[i] != '0') significant = true;
-    if (significant) ++intDigits;
-    mantissa.push_back(chars[i++]);
-    ++digits;
+  DecimalNumber number;
+  if (ScanDecimal(chars, number) == 0) return 0.0;
+  const DoubleConversion converted = ToDouble(number);
+  if (converted.overflow) {
+    const double max = std::numeric_limits<double>::max();
+    return number.negative ? -max : max;
   }
-  if (i < chars.size() && chars[i] == '.') {
-    mantissa.push_back(chars[i++]);
-    while (i < chars.size() && IsDigit(chars[i])) {
-      if (!significant) {
-        if (chars[i] != '0') significant = true;
-        else ++leadingFractionZeros;
-      }
-      mantissa.push_back(chars[i++]);
-      ++digits;
-    }
-  }
-  if (digits == 0) return 0.0;
-
-  long long exponent = 0;
-  if (i < chars.size() && (chars[i] == 'e' || chars[i] == 'E')) {
-    std::size_t j = i + 1;
-    bool expNegative = false;
-    if (j < chars.size() && (chars[j] == '+' || chars[j] == '-')) expNegative = chars[j++] == '-';
-    if (j < chars.size() && IsDigit(chars[j])) {
-      while (j < chars.size() && IsDigit(chars[j])) {
-        if (exponent < 1'000'000'000) exponent = exponent * 10 + (chars[j] - '0');
-        ++j;
-      }
-      if (expNegative) exponent = -exponent;
-    }
-  }
-  if (!significant) return negative ? -0.0 : 0.0;
-  leadExponent = (intDigits > 0 ? intDigits - 1 : -(leadingFractionZeros + 1)) + exponent;
-
-  std::string number = mantissa;
-  if (exponent != 0) {
-    number.push_back('e');
-    number += std::to_string(exponent);
-  }
-  double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    value = leadExponent > 0 ? std::numeric_limits<double>::max() : 0.0;
-  } else if (result.ec != std::errc()) {
-    value = 0.0;
-  }
-  return negative ? -value : value;
+  return converted.value;
 }
 
 }  // namespace scatrix

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "physics/number_print.h"
+
 namespace scatrix::batch {
 
 namespace detail {
@@ -90,8 +92,8 @@ inline void AppendFloat(std::string& out, float value) {
   } else if (std::isinf(value)) {
     out += value > 0 ? "\"inf\"" : "\"-inf\"";
   } else {
-    char text[32];
-    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char text[kShortestTextSize];
+    out.append(text, WriteShortest(text, value));
   }
 }
 
@@ -101,8 +103,8 @@ inline void AppendDouble(std::string& out, double value) {
     out += "null";
     return;
   }
-  char text[32];
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+  char text[kShortestTextSize];
+  out.append(text, WriteShortest(text, value));
 }
 
 inline void AppendInteger(std::string& out, std::int64_t value) {
