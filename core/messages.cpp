@@ -36,6 +36,9 @@ constexpr Entry kCatalogue[] = {
      "それ以上の Start は受け付けません。",
      "Start was pressed inside {0} runs nested in each other; further presses are not taken "
      "until they end."},
+    {MessageCode::DataFileUnusable,
+     "物理データファイル material.dat を読み込めないため、起動できません。",
+     "The program cannot start: the physics data file material.dat cannot be used."},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum class MessageCode {
   SpectrumBelowCutoff,   // Start refused: the filters leave photons below 5 keV only
   HistoryAbandoned,      // a photon reached the interaction bound; args: the bound
   NestingLimit,          // a Start pressed during runs nested this deep; args: the bound
+  DataFileUnusable,      // start-up stopped: material.dat missing or refused (details apart)
 };
 
 struct Message {

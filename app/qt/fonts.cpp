@@ -12,6 +12,7 @@ void InstallDesignFonts() {
   QFont::insertSubstitutions(kRoundGothic, {QStringLiteral("MotoyaLMaru"), QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(kTimes, {QStringLiteral("Liberation Serif")});
+  QFont::insertSubstitutions(kArial, {QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(kCentury, {QStringLiteral("TeX Gyre Schola"), QStringLiteral("Liberation Serif")});
 }
 

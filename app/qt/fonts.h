@@ -14,9 +14,12 @@ inline const QString kRoundGothic = QStringLiteral("HG丸ｺﾞｼｯｸM-PRO");
 inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString kTimes = QStringLiteral("Times New Roman");
 inline const QString kCentury = QStringLiteral("Century");
+// The face of the English captions where the design has a Japanese one: the Latin letters of
+// the Japanese faces are of one width and too wide for the captions' room.
+inline const QString kArial = QStringLiteral("Arial");
 
 // Maps the design faces onto installed ones: a rounded Japanese gothic, a Japanese gothic, a
-// Times-metric serif and a Century-like serif.
+// Times-metric serif, a Century-like serif and an Arial-metric sans serif.
 void InstallDesignFonts();
 
 // A design face at a point size of the 96-dpi design, as a pixel size so that every platform

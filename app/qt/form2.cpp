@@ -14,6 +14,7 @@
 #include "app/qt/fonts.h"
 #include "app/qt/icons.h"
 #include "app/qt/picture_box.h"
+#include "app/qt/translation.h"
 #include "core/form_layout.h"
 
 namespace scatrix {
@@ -28,6 +29,20 @@ QRect PixelRect(const layout::TwipsRect& twips) {
   const layout::PixelRect r = layout::ToPixels(twips);
   return QRect(r.left, r.top, r.width, r.height);
 }
+
+// The captions that name a field. English captions are longer than the Japanese ones they
+// replace, so in English each ends a few pixels before its field instead of starting where the
+// Japanese one starts.
+const struct {
+  const char* caption;
+  const char* field;
+} kCaptionOfField[] = {
+    {"Label1_1", "Text1"},  {"Label2_1", "Text2"}, {"Label3", "Text3"},  {"Label4", "Text4"},
+    {"Label2_2", "Text11"}, {"Label23", "Text7"},  {"Label22", "Text8"}, {"Label24", "Text9"},
+    {"Label31", "Text10"},  {"Label21", "Text6"},  {"Label19", "Text6"}, {"Label14", "Text5"},
+    {"Label29", "Text12"},
+};
+constexpr int kCaptionGap = 6;
 
 int NumberAfter(const char* name, int prefixLength) { return std::atoi(name + prefixLength); }
 
@@ -52,7 +67,9 @@ void PanelLine::paintEvent(QPaintEvent*) {
   painter.drawLine(ends_.translated(-pos()));
 }
 
-Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
+Form2::Form2(QWidget* parent) : Form2(Translation(Language::Japanese), parent) {}
+
+Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QString::fromUtf8(layout::kCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -70,9 +87,12 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     pictures_[picture]->setObjectName(QStringLiteral("Picture%1").arg(picture));
   }
 
+  const bool english = words.Lang() == Language::English;
   for (const layout::Control& row : layout::kControls) {
+    const bool japaneseFace = row.face == layout::Face::RoundGothic || row.face == layout::Face::Gothic;
+    const QFont font = english && japaneseFace ? DesignFont(kArial, row.points) : DesignFont(row.face, row.points);
     const QString name = QString::fromLatin1(row.name);
-    const QString caption = QString::fromUtf8(row.caption);
+    const QString caption = words.Caption(row.caption);
     const QRect rect = PixelRect(row.twips);
     const QColor colour = QColor(QRgb(row.colour));
     QWidget* control = nullptr;
@@ -88,7 +108,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
       case ControlKind::Legend:
       case ControlKind::Label: {
         auto* label = new QLabel(caption, this);
-        label->setFont(DesignFont(row.face, row.points));
+        label->setFont(font);
         if (row.kind == ControlKind::Label) {
           QPalette pal = label->palette();
           pal.setColor(QPalette::WindowText, colour);
@@ -108,7 +128,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
       }
       case ControlKind::Field: {
         auto* field = new QLineEdit(this);
-        field->setFont(DesignFont(row.face, row.points));
+        field->setFont(font);
         field->setAlignment(Qt::AlignCenter);
         QPalette pal = field->palette();
         pal.setColor(QPalette::Text, colour);
@@ -120,7 +140,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
       }
       case ControlKind::Check: {
         auto* box = new QCheckBox(caption, this);
-        box->setFont(DesignFont(row.face, row.points));
+        box->setFont(font);
         box->setGeometry(rect);
         checks_.at(NumberAfter(row.name, 5)) = box;
         control = box;
@@ -128,7 +148,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
       }
       case ControlKind::Button: {
         auto* button = new QPushButton(caption, this);
-        button->setFont(DesignFont(row.face, row.points));
+        button->setFont(font);
         button->setGeometry(rect);
         button->setAutoDefault(false);
         commands_.at(NumberAfter(row.name, 7)) = button;
@@ -137,8 +157,24 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
       }
     }
     control->setObjectName(name);
-    if (row.tooltip) control->setToolTip(QString::fromUtf8(row.tooltip));
+    if (row.tooltip) control->setToolTip(words.Caption(row.tooltip));
   }
+
+  if (english) {
+    for (const auto& pair : kCaptionOfField) {
+      auto* caption = findChild<QLabel*>(QString::fromLatin1(pair.caption));
+      const auto* field = findChild<QLineEdit*>(QString::fromLatin1(pair.field));
+      caption->move(field->x() - kCaptionGap - caption->width(), caption->y());
+    }
+  }
+
+  // Tab goes through the conditions as they are read, then the controls of a run; the counters
+  // and the spectrum's energy are written by the run and stay out of the chain (a click still
+  // puts the cursor in them).
+  for (int counter : {5, 7, 8, 9, 10, 12}) texts_[counter]->setFocusPolicy(Qt::ClickFocus);
+  QWidget* const chain[] = {texts_[1],  texts_[2],    texts_[3],    texts_[4],    texts_[11], texts_[6],
+                            checks_[1], commands_[1], commands_[3], commands_[2], checks_[2]};
+  for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
   for (const layout::PanelLine& row : layout::kPanelLines) {
     auto* line = new PanelLine(QLine(Px(row.x1), Px(row.y1), Px(row.x2), Px(row.y2)),

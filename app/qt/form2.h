@@ -16,6 +16,7 @@ class QPushButton;
 namespace scatrix {
 
 class PictureBox;
+class Translation;
 
 // One decorative straight line of the panel frame, 2 pixels wide, ends in window pixels.
 class PanelLine : public QWidget {
@@ -44,7 +45,10 @@ class Form2 : public QWidget {
   static constexpr int kWidth = layout::kClientWidth;
   static constexpr int kHeight = layout::kClientHeight;
 
+  // The window in the Japanese of its design.
   explicit Form2(QWidget* parent = nullptr);
+  // The window with its captions and tips in the words given.
+  explicit Form2(const Translation& words, QWidget* parent = nullptr);
 
   QLineEdit* Text(int field) const { return texts_.at(field); }
   QCheckBox* Check(int box) const { return checks_.at(box); }

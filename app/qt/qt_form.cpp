@@ -11,8 +11,10 @@
 
 namespace scatrix {
 
-QtForm::QtForm(Form2& window)
-    : window_(window), boxesShown_(QGuiApplication::platformName() != QLatin1String("offscreen")) {
+QtForm::QtForm(Form2& window, Language language)
+    : window_(window),
+      language_(language),
+      boxesShown_(QGuiApplication::platformName() != QLatin1String("offscreen")) {
   for (int slot = 1; slot <= kFieldCount; ++slot) {
     const Field field = FieldAt(slot);
     QObject::connect(window_.Text(slot), &QLineEdit::textEdited, window_.Text(slot),
@@ -37,7 +39,7 @@ bool QtForm::IsChecked(Check box) const { return window_.Check(Slot(box))->isChe
 void QtForm::SetChecked(Check box, bool checked) { window_.Check(Slot(box))->setChecked(checked); }
 
 void QtForm::Report(const Message& report) {
-  const std::string message = MessageText(report, Language::Japanese);
+  const std::string message = MessageText(report, language_);
   reports_.push_back(message);
   const QString text = QString::fromStdString(message);
   if (!boxesShown_) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "core/field_store.h"
+#include "core/messages.h"
 #include "core/ports.h"
 
 
@@ -22,7 +23,8 @@ class Form2;
 // the pump calls once per frame, so a run pays nothing for a field it rewrites every photon.
 class QtForm : public Form {
  public:
-  explicit QtForm(Form2& window);
+  // Reports are worded in `language`.
+  QtForm(Form2& window, Language language);
 
   std::string GetText(Field field) const override { return fields_.Text(field); }
   void SetText(Field field, std::string_view text) override;
@@ -50,6 +52,7 @@ class QtForm : public Form {
   void Edited(Field field, const std::string& text);
 
   Form2& window_;
+  Language language_;
   FieldStore fields_;
   // Fields written since the last flush, 1-based.
   std::array<bool, kFieldCount + 1> dirty_{};

@@ -15,8 +15,28 @@ void PrepareProcess() {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
 }
 
-Shell::Shell(Clock clock)
-    : form_(window_),
+std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileError& error) {
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Critical, QString::fromUtf8(Form2::kCaption),
+      QString::fromStdString(MessageText(Message{MessageCode::DataFileUnusable}, language)),
+      QMessageBox::Ok);
+  const QString report = QString::fromUtf8(error.what());
+  if (language == Language::English) {
+    box->setInformativeText(report);
+  } else {
+    box->setDetailedText(report);
+  }
+  return box;
+}
+
+void ShowStartupError(Language language, const DataFileError& error) {
+  StartupErrorBox(language, error)->exec();
+}
+
+Shell::Shell(Clock clock, Language language)
+    : words_(language),
+      window_(words_),
+      form_(window_, words_.Lang()),
       pump_([this] {
         form_.Flush();
         for (int picture = 1; picture <= 3; ++picture) window_.Picture(picture)->FlushDrawing();

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+
+#include <QMessageBox>
 
 #include "app/handlers.h"
 #include "app/qt/form2.h"
 #include "app/qt/qt_form.h"
 #include "app/qt/qt_pump.h"
+#include "app/qt/translation.h"
 #include "app/qt/window_gone.h"
 #include "core/simulation.h"
 
@@ -17,9 +21,17 @@ void PrepareProcess();
 
 // The window wired to the core: Form2 with its pictures, the form and pump ports, the
 // Simulation, and the buttons connected to the handlers.
+// The box that tells why the program cannot start, worded in `language`: the headline from the
+// message catalogue, the reader's report (which names file, item and rule, in English) as the
+// details in Japanese and as the text itself in English.
+std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileError& error);
+// Shows that box and waits for it to be closed.
+void ShowStartupError(Language language, const DataFileError& error);
+
 class Shell {
  public:
-  explicit Shell(Clock clock);
+  // The window in the language given (Japanese, as designed, unless asked otherwise).
+  explicit Shell(Clock clock, Language language = Language::Japanese);
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -30,6 +42,8 @@ class Shell {
   void Show();
 
   Form2& Window() { return window_; }
+  // The language the window speaks (Japanese when the English catalogue was not found).
+  Language Lang() const { return words_.Lang(); }
   QtForm& Fields() { return form_; }
   QtPump& Pump() { return pump_; }
   Simulation& Sim() { return sim_; }
@@ -45,6 +59,7 @@ class Shell {
   void OnExit();
   void OnClose();
 
+  Translation words_;
   Form2 window_;
   QtForm form_;
   QtPump pump_;

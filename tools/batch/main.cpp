@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/clock_option.h"
 #include "app/handlers.h"
 #include "core/memory_form.h"
 #include "app/picture_export.h"
@@ -42,9 +43,10 @@ struct Options {
   long long runs = 1;
   bool fill = true;
   bool slow = false;
-  std::optional<std::string> clockFirst, clockSecond;
+  std::optional<std::string> clock;  // checked by FixedClockFromOption
   std::optional<std::string> material, trace, picture;
   bool help = false;
+  bool version = false;
 };
 
 struct UsageError {
@@ -57,15 +59,6 @@ bool ParseFlag(std::string_view text, bool& out) {
     return true;
   }
   return false;
-}
-
-bool IsClockReading(std::string_view text) {
-  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const auto two = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
-  return two(0) < 24 && two(3) < 60 && two(6) < 60;
 }
 
 template <int kField>
@@ -92,20 +85,17 @@ void SetSlow(Options& options, const std::string& value) {
 }
 
 void SetClock(Options& options, const std::string& value) {
-  const std::size_t comma = value.find(',');
-  const std::string first = value.substr(0, comma);
-  const std::string second = comma == std::string::npos ? first : value.substr(comma + 1);
-  if (!IsClockReading(first) || !IsClockReading(second)) {
+  if (!FixedClockFromOption(value)) {
     throw UsageError{"--clock needs HH:MM:SS or HH:MM:SS,HH:MM:SS, not \"" + value + "\""};
   }
-  options.clockFirst = first;
-  options.clockSecond = second;
+  options.clock = value;
 }
 
 void SetMaterial(Options& options, const std::string& value) { options.material = value; }
 void SetTrace(Options& options, const std::string& value) { options.trace = value; }
 void SetPicture(Options& options, const std::string& value) { options.picture = value; }
 void SetHelp(Options& options, const std::string&) { options.help = true; }
+void SetVersion(Options& options, const std::string&) { options.version = true; }
 
 // Every option once: parsing, the usage line and --help are all made from this table.
 struct OptionRow {
@@ -149,6 +139,7 @@ constexpr OptionRow kOptions[] = {
     {"picture", "FILE.png", SetPicture,
      "the three pictures placed as in the window (needs libscatrix_picture.so\n"
      "beside the program)"},
+    {"version", "", SetVersion, "the version, then exit"},
     {"help", "", SetHelp, "this text"},
 };
 
@@ -423,6 +414,10 @@ int Main(int argc, char** argv) {
     std::fwrite(help.data(), 1, help.size(), stdout);
     return kDone;
   }
+  if (options.version) {
+    std::printf("scatrix-batch %s\n", SCATRIX_VERSION);
+    return kDone;
+  }
   const auto programDir = ProgramDir(argv[0]);
 
   Output traceOutput{"--trace", "the trace file", options.trace.value_or(""), {}, {}};
@@ -460,10 +455,7 @@ int Main(int argc, char** argv) {
                     drawing ? static_cast<DrawingSurface&>(traced3) : nothing, pump, form};
 
   Clock clock = SystemClock;
-  if (options.clockFirst) {
-    clock = [first = *options.clockFirst, second = *options.clockSecond,
-             readings = 0]() mutable -> std::string { return ++readings == 1 ? first : second; };
-  }
+  if (options.clock) clock = *FixedClockFromOption(*options.clock);
   auto sim = std::make_unique<Simulation>(ports, std::move(clock));
 
   std::filesystem::path material;
