@@ -12,20 +12,31 @@ struct Entry {
 
 // {0}, {1}, ... stand for the message's arguments.
 constexpr Entry kCatalogue[] = {
-    {MessageCode::TubeVoltageTooLow, "管電圧は 5 kV 以上を入力してください。",
-     "Enter a tube voltage of at least 5 kV."},
+    {MessageCode::TubeVoltageTooLow,
+     "Ｘ線管電圧 (kV) は 5 kV 以上にしてください。受け付けるのは 5 以上 150 未満で、"
+     "150 以上は 149.5 kV として扱います。",
+     "Tube voltage (kV): enter at least 5 kV. Accepted are 5 to below 150; "
+     "150 or more is taken as 149.5 kV."},
     {MessageCode::SpectrumOverflows,
-     "フィルタの厚さが負に大きすぎて、スペクトルの計算があふれます。"
-     "フィルタの厚さを見直してください。",
-     "The filter thicknesses are so far below zero that the spectrum overflows. "
-     "Check the filter thicknesses."},
+     "固有ろ過・ALフィルタ・銅フィルタ (mm) の厚さが負に大きすぎて、スペクトルの計算があふれます。"
+     "0 mm 以上の厚さを入力してください。",
+     "Inherent filtration, Al filter, Cu filter (mm): the thicknesses are so far below 0 that "
+     "the spectrum overflows. Enter thicknesses of 0 mm or more."},
     {MessageCode::FiltersAbsorbAll,
-     "フィルタですべての光子が吸収されます。フィルタの厚さを見直してください。",
-     "The filters absorb every photon. Check the filter thicknesses."},
+     "固有ろ過・ALフィルタ・銅フィルタ (mm) のフィルタですべての光子が吸収されます。"
+     "より薄いフィルタを入力してください。",
+     "Inherent filtration, Al filter, Cu filter (mm): these filters absorb every photon. "
+     "Enter thinner filters."},
+    {MessageCode::FiltersLeaveTooLittle,
+     "固有ろ過・ALフィルタ・銅フィルタ (mm) のフィルタでは 5 keV 以上の光子の割合が小さすぎて、"
+     "光子を発生できません。0 mm 以上の、より薄いフィルタを入力してください。",
+     "Inherent filtration, Al filter, Cu filter (mm): these filters leave too small a share of "
+     "photons at 5 keV and above to draw from. Enter thinner filters of 0 mm or more."},
     {MessageCode::SpectrumBelowCutoff,
-     "このフィルタではスペクトルが 5 keV 未満にしかありません。"
-     "フィルタの厚さを見直してください。",
-     "With these filters the spectrum lies only below 5 keV. Check the filter thicknesses."},
+     "固有ろ過・ALフィルタ・銅フィルタ (mm) のフィルタではスペクトルが 5 keV 未満にしかなく、"
+     "追跡できる光子がありません。フィルタの厚さを見直してください。",
+     "Inherent filtration, Al filter, Cu filter (mm): with these filters the spectrum lies only "
+     "below 5 keV, where no photon is followed. Check the filter thicknesses."},
     {MessageCode::HistoryAbandoned,
      "相互作用が {0} 回に達した光子があり、その光子の追跡を打ち切りました。"
      "物理データファイルを見直してください。",

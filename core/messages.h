@@ -12,7 +12,8 @@ enum class MessageCode {
   TubeVoltageTooLow,     // Start refused: Text1 below 5 kV
   SpectrumOverflows,     // Start refused: filters so negative that the spectrum overflows
   FiltersAbsorbAll,      // Start refused: the filters leave no photon
-  SpectrumBelowCutoff,   // Start refused: the filters leave photons below 5 keV only
+  FiltersLeaveTooLittle, // Start refused: too small a share at 5 keV and above to draw from
+  SpectrumBelowCutoff,   // Start refused: the filtered spectrum is 0 at 5 keV and above
   HistoryAbandoned,      // a photon reached the interaction bound; args: the bound
   NestingLimit,          // a Start pressed during runs nested this deep; args: the bound
   DataFileUnusable,      // start-up stopped: material.dat missing or refused (details apart)

@@ -66,7 +66,7 @@ struct Value {
 class MaterialFileReader {
  public:
   MaterialFileReader(std::string_view text, std::string_view fileName)
-      : items_(text), fileName_(fileName) {}
+      : text_(text), items_(text), fileName_(fileName) {}
 
   Value Read(const Expected& what) {
     DataItem item;
@@ -98,9 +98,22 @@ class MaterialFileReader {
     return value;
   }
 
+  // Refuses an item. When the text stops in the middle of an item that is not the last one
+  // wanted (no separator after it, nothing beyond), the file was cut off there: the report says
+  // so before the rule that the cut number happens to break.
   [[noreturn]] void Refuse(const Value& value, const std::string& rule) const {
+    const std::string_view item = value.item.text;
+    const bool cutInside = !item.empty() && item.data() + item.size() == text_.data() + text_.size();
+    if (cutInside && itemsWanted_ > 0 && value.item.number < itemsWanted_) {
+      Fail(value.item.number, value.item.line,
+           "the file ends early, in this item (it looks truncated; " +
+               std::to_string(itemsWanted_) + " items are expected); as it stands, " + rule);
+    }
     Fail(value.item.number, value.item.line, rule);
   }
+
+  // How many items the whole file holds, once the header has told.
+  void ExpectItems(int count) { itemsWanted_ = count; }
 
  private:
   [[noreturn]] void Fail(int number, int line, const std::string& rule) const {
@@ -108,8 +121,10 @@ class MaterialFileReader {
                         std::to_string(line) + "): " + rule);
   }
 
+  std::string_view text_;
   DataItemReader items_;
   std::string_view fileName_;
+  int itemsWanted_ = 0;
 };
 
 // A number as written in the file, shortened for the report.
@@ -259,6 +274,7 @@ void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsDa
   MaterialFileReader file(text, fileName);
   int rows = 0;
   ReadRowCount(file, rows);
+  file.ExpectItems(2 + 4 * rows + 3 * kGridPoints + 3 * 2 * kEnergyBins);
   file.Read({"the second header number"});
   ReadPhantomRows(file, rows, data);
   ReadScatteringTables(file, data);

@@ -93,11 +93,12 @@ std::optional<Message> BuildTubeSpectrum(Simulation& sim) {
   if (!std::isfinite(build.S2)) {
     return Message{MessageCode::SpectrumOverflows};
   }
-  if (!(build.S2 > 0) || cdf[build.n] < largestDraw) {
-    return Message{MessageCode::FiltersAbsorbAll};
-  }
-  if (cdf[9] >= largestDraw) {
-    return Message{MessageCode::SpectrumBelowCutoff};
+  if (!(build.S2 > 0)) return Message{MessageCode::FiltersAbsorbAll};
+  if (cdf[build.n] < largestDraw || cdf[9] >= largestDraw) {
+    // Nothing at all left at 5 keV and above, or a share too small for the energy search.
+    double above = 0;
+    for (int k = 10; k <= build.n; ++k) above = above + spectrum[k];
+    return Message{above == 0 ? MessageCode::SpectrumBelowCutoff : MessageCode::FiltersLeaveTooLittle};
   }
 
   s.Spectrum = spectrum;

@@ -190,5 +190,32 @@ TEST(TruncatedMaterialFile, TheDeliveredFileCutAfterAnyItemIsRefusedWhereItEnds)
   ExpectEveryCutRefused(file, false);
 }
 
+// The delivered file cut inside any item: where the shorter number breaks a rule (a table that
+// seems to fall, a coefficient cut to 0), the report still says first that the file ends early.
+TEST(TruncatedMaterialFile, TheDeliveredFileCutInsideAnItemIsCalledTruncated) {
+  std::ifstream in(SCATRIX_SOURCE_DIR "/data/material.dat", std::ios::binary);
+  ASSERT_TRUE(in);
+  LaidOutFile file =
+      Itemise(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const int rows = std::atoi(file.text.c_str());
+  file.items.resize(1937 + 4 * rows - 1);
+  int wrong = 0, ruleBroken = 0;
+  for (std::size_t k = 1; k <= file.items.size(); ++k) {
+    const Item& item = file.items[k - 1];
+    for (std::size_t cut = item.begin + 1; cut < item.end; ++cut) {
+      const std::string message = Refusal(file.text, cut);
+      const bool early = Mentions(message, "ends after item ", k);
+      const bool truncated = message.find("the file ends early, in this item (it looks truncated") !=
+                             std::string::npos && Mentions(message, "item ", k);
+      ruleBroken += truncated;
+      if (!early && !truncated && ++wrong <= 5) {
+        ADD_FAILURE() << "cut at offset " << cut << " inside item " << k << ": \"" << message << '"';
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "cuts inside an item not reported as an early end";
+  EXPECT_GT(ruleBroken, 0) << "no cut gave a number that breaks a rule: the case is not exercised";
+}
+
 }  // namespace
 }  // namespace scatrix

@@ -247,3 +247,40 @@ TEST_F(ShellTest, ClosingTheWindowStopsEveryLaterRun) {
 
 }  // namespace
 }  // namespace scatrix
+
+namespace scatrix {
+namespace {
+
+// Tab from Text1 goes through the conditions as read, then Slow, Start, Clear, Exit and the
+// fill box, and round to Text1; the counters are never reached by Tab.
+TEST_F(ShellTest, TabGoesThroughTheInputsThenTheButtonsAndSkipsTheCounters) {
+  shell.Show();
+  QApplication::setActiveWindow(&shell.Window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.Window()));
+  shell.Window().Text(1)->setFocus(Qt::OtherFocusReason);
+  QStringList order{QApplication::focusWidget()->objectName()};
+  for (int press = 0; press < 11; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(order.join(' ').toStdString(),
+            "Text1 Text2 Text3 Text4 Text11 Text6 Check1 Command1 Command3 Command2 Check2 Text1");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Check2");
+}
+
+// A counter is still edited by a click: typing 0 into Text5 takes the cursor and the text.
+TEST_F(ShellTest, ACounterTakesAClickAndTyping) {
+  shell.Show();
+  QApplication::setActiveWindow(&shell.Window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.Window()));
+  QLineEdit* total = shell.Window().Text(5);
+  QTest::mouseClick(total, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), total);
+  total->selectAll();
+  QTest::keyClicks(total, QStringLiteral("0"));
+  EXPECT_EQ(shell.Fields().GetText(Field::Text5), "0");
+}
+
+}  // namespace
+}  // namespace scatrix

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -190,17 +191,14 @@ struct RefusalRow {
   const char* inherent;
   const char* aluminium;
   const char* copper;
-  const char* message;
+  MessageCode message;
   const char* text1After;
 };
 
-constexpr const char* kVoltage = "管電圧は 5 kV 以上を入力してください。";
-constexpr const char* kAbsorbed =
-    "フィルタですべての光子が吸収されます。フィルタの厚さを見直してください。";
-constexpr const char* kBelow5keV =
-    "このフィルタではスペクトルが 5 keV 未満にしかありません。フィルタの厚さを見直してください。";
-constexpr const char* kOverflow =
-    "フィルタの厚さが負に大きすぎて、スペクトルの計算があふれます。フィルタの厚さを見直してください。";
+constexpr MessageCode kVoltage = MessageCode::TubeVoltageTooLow;
+constexpr MessageCode kAbsorbed = MessageCode::FiltersAbsorbAll;
+constexpr MessageCode kTooLittle = MessageCode::FiltersLeaveTooLittle;
+constexpr MessageCode kOverflow = MessageCode::SpectrumOverflows;
 
 TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
   const RefusalRow rows[] = {
@@ -212,7 +210,9 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
       {"thickAluminium", "100", "2.5", "50000", "0", kAbsorbed, "100"},
       {"cappedThenAbsorbed", "200", "2.5", "50000", "0", kAbsorbed, "149.5"},
       {"veryNegativeCopper", "100", "2.5", "1", "-100", kOverflow, "100"},
-      {"negativeAluminiumBelow5keV", "100", "0", "-0.3", "0", kBelow5keV, "100"},
+      // Negative aluminium raises the low energies so far that the share at 5 keV and above
+      // is too small to draw from; the spectrum is not 0 there.
+      {"negativeAluminiumLeavesTooLittle", "100", "0", "-0.3", "0", kTooLittle, "100"},
   };
   for (const RefusalRow& row : rows) {
     SourceFixture fx;
@@ -228,7 +228,7 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
 
     const auto refusal = BuildTubeSpectrum(fx.sim);
     ASSERT_TRUE(refusal.has_value());
-    EXPECT_EQ(MessageText(*refusal, Language::Japanese), row.message);
+    EXPECT_EQ(refusal->code, row.message);
 
     const RunState& after = fx.sim.state;
     EXPECT_EQ(after.Spectrum, before.Spectrum);
@@ -260,14 +260,14 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
     const char* inherent;
     const char* aluminium;
     const char* copper;
-    const char* message;  // nullptr: accepted
+    std::optional<MessageCode> message;  // empty: accepted
   } rows[] = {
-      {"defaults", "100", "2.5", "1", "0", nullptr},
-      {"copperFiltered", "149.5", "2.5", "1", "0.5", nullptr},
-      {"slightlyNegativeAluminium", "100", "2.5", "-1", "0", nullptr},
+      {"defaults", "100", "2.5", "1", "0", {}},
+      {"copperFiltered", "149.5", "2.5", "1", "0.5", {}},
+      {"slightlyNegativeAluminium", "100", "2.5", "-1", "0", {}},
       {"thickAluminium", "100", "2.5", "50000", "0", kAbsorbed},
       {"veryNegativeCopper", "100", "2.5", "1", "-100", kOverflow},
-      {"negativeAluminiumBelow5keV", "100", "0", "-0.3", "0", kBelow5keV},
+      {"negativeAluminiumLeavesTooLittle", "100", "0", "-0.3", "0", kTooLittle},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -275,15 +275,49 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
     ReadPhysicsData(text.str(), "material.dat", fx.sim.data);
     fx.SetTube(row.kV, row.inherent, row.aluminium, row.copper);
     const auto refusal = BuildTubeSpectrum(fx.sim);
-    if (row.message == nullptr) {
+    if (!row.message) {
       EXPECT_FALSE(refusal.has_value()) << MessageText(*refusal, Language::Japanese);
       EXPECT_NEAR(fx.sim.state.SpectrumCdf[fx.sim.state.SpectrumBins], 1.0, 1e-12);
     } else {
       ASSERT_TRUE(refusal.has_value());
-      EXPECT_EQ(MessageText(*refusal, Language::Japanese), row.message);
+      EXPECT_EQ(refusal->code, *row.message);
       EXPECT_EQ(fx.sim.state.SpectrumBins, 0);
     }
   }
+}
+
+// Aluminium that swallows every energy from 5 keV up and nothing below: the filtered spectrum
+// is 0 there, which is what the below-5-keV refusal says.
+TEST(TubeSpectrum, ASpectrumLeftOnlyBelow5keVIsCalledSo) {
+  SourceFixture fx;
+  for (int k = 1; k <= kEnergyBins; ++k) fx.sim.data.AluminiumMu[k] = k < 10 ? 0.0 : 1e6;
+  fx.SetTube("100", "0", "0.1", "0");
+  const auto refusal = BuildTubeSpectrum(fx.sim);
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->code, MessageCode::SpectrumBelowCutoff);
+}
+
+// Each refusal of the entries names the fields it concerns and what would be taken, in both
+// languages.
+TEST(TubeSpectrum, RefusalsNameTheFieldsAndWhatIsAccepted) {
+  const struct {
+    MessageCode code;
+    const char *japaneseField, *englishField, *englishAccepted;
+  } kCases[] = {
+      {kVoltage, "Ｘ線管電圧", "Tube voltage (kV)", "5 to below 150"},
+      {kOverflow, "銅フィルタ", "Cu filter", "0 mm or more"},
+      {kAbsorbed, "ALフィルタ", "Al filter", "thinner filters"},
+      {kTooLittle, "固有ろ過", "Inherent filtration", "thinner filters"},
+      {MessageCode::SpectrumBelowCutoff, "銅フィルタ", "Al filter", "filter thicknesses"},
+  };
+  for (const auto& c : kCases) {
+    const std::string ja = MessageText(Message{c.code}, Language::Japanese);
+    const std::string en = MessageText(Message{c.code}, Language::English);
+    EXPECT_NE(ja.find(c.japaneseField), std::string::npos) << ja;
+    EXPECT_NE(en.find(c.englishField), std::string::npos) << en;
+    EXPECT_NE(en.find(c.englishAccepted), std::string::npos) << en;
+  }
+  EXPECT_EQ(MessageText(Message{kTooLittle}, Language::English).find("only below 5 keV"), std::string::npos);
 }
 
 TEST(TubeSpectrum, FirstBuildRefusedLeavesTheSpectrumEmpty) {
