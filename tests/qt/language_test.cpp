@@ -15,6 +15,7 @@
 #include "app/qt/shell.h"
 #include "app/qt/translation.h"
 #include "app/qt/window_options.h"
+#include "core/form_layout.h"
 
 namespace scatrix {
 namespace {
@@ -123,6 +124,19 @@ TEST(EnglishWindow, SpeaksEnglishThroughout) {
   EXPECT_EQ(window.findChild<QLabel*>("Label1_1")->text(), QStringLiteral("Tube voltage"));
   EXPECT_EQ(window.findChild<QLabel*>("Label1_0")->text(), QStringLiteral(" Plan view "));
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8(Form2::kCaption));
+}
+
+// Every caption and tip of the layout table has its English in the catalogue, and none is left
+// in Japanese.
+TEST(EnglishWindow, TheCatalogueCoversTheWholeLayoutTable) {
+  const Translation english(Language::English);
+  ASSERT_TRUE(english.Complete());
+  for (const layout::Control& control : layout::kControls) {
+    for (const char* text : {control.caption, control.tooltip}) {
+      if (!text || !*text) continue;
+      EXPECT_FALSE(HasJapanese(english.Caption(text))) << control.name << " \"" << text << '"';
+    }
+  }
 }
 
 TEST(JapaneseWindow, KeepsTheDesignsCaptions) {
