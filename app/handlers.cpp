@@ -6,7 +6,7 @@
 #include "core/simulation.h"
 #include "source/spectrum_chart.h"
 #include "source/tube_spectrum.h"
-#include "transport/attenuation.h"
+#include "transport/lookups.h"
 
 namespace scatrix {
 

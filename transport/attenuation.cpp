@@ -71,9 +71,8 @@ AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy
   return LookupDerived(data, energy);
 }
 
-void PrepareLookups(PhysicsData& data) {
+void PrepareAttenuationLookups(PhysicsData& data) {
   DerivedLookups& lookups = data.lookups;
-  lookups = DerivedLookups{};
   for (int r = 1; r <= data.PhantomRows; ++r) {
     lookups.phantomLn[r] = LogsOf(data.PhantomCoefficients[r]);
   }
@@ -81,7 +80,6 @@ void PrepareLookups(PhysicsData& data) {
     const AttenuationCoefficients mu = LookupDerived(data, 0.5 * bin);
     lookups.atBinEnergy[bin] = {mu.coherent, mu.incoherent, mu.photoelectric, mu.total};
   }
-  lookups.ready = true;
 }
 
 }  // namespace scatrix

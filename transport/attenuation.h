@@ -14,9 +14,9 @@ struct AttenuationCoefficients {
 // The phantom's coefficients (per cm) at `energy` keV, log-log interpolated.
 AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy);
 
-// Makes data.lookups from the phantom table of an accepted file (data.PhantomRows rows), so that
-// LookupAttenuation takes no logarithm of a table entry and repeats no source energy's lookup.
-// Results stay the same to the bit. Call it again after any change to the phantom table.
-void PrepareLookups(PhysicsData& data);
+// Fills the attenuation part of data.lookups from the phantom table of an accepted file
+// (data.PhantomRows rows), so that LookupAttenuation takes no logarithm of a table entry and
+// repeats no source energy's lookup (part of PrepareLookups).
+void PrepareAttenuationLookups(PhysicsData& data);
 
 }  // namespace scatrix

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/scan.h"
-
 namespace scatrix {
 
 ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
@@ -11,11 +9,19 @@ ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
   const auto& cum = data.CoherentCumulative;
   for (;;) {
     // q by inversion of the cumulative squared form factor, independent of the energy.
-    const double R = data.CoherentCumulativeMax * rng.NextRandom();
+    const int k = rng.NextIndex();
+    const double R = data.CoherentCumulativeMax * Rng::DrawOf(k);
     rng.RandomDraws[1] = R;
-    // The first point whose cumulative value is above R, from point 2 on (the values never
-    // fall). R stays below the last value, so the search ends by point 45.
-    const int i = ScanBySteps(2, kGridPoints, [&](int k) { return R >= cum[k]; });
+    // The first point whose cumulative value is above R, scanned from point 2 (or as the
+    // prepared lookups found it for this draw). R stays below the last value, so the scan ends
+    // by point 45; the stop there only guards a table whose last value is not its largest.
+    int i;
+    if (data.lookups.ready) {
+      i = data.lookups.coherentPointOfDraw[k];
+    } else {
+      i = 2;
+      while (i < kGridPoints && R >= cum[i]) ++i;
+    }
     const double dC = cum[i] - cum[i - 1];
     // Equal cumulative values bracket R only below a first point that carries all the weight
     // up to the second: that weight sits at the first grid point.

@@ -14,8 +14,7 @@ std::unique_ptr<DrawTables> BuildDrawTables() {
     const double draw = Rng::DrawOf(k);
     tables->logOfDraw[k] = std::log(draw);
     const double psi = draw * (Pi * 2);
-    tables->cosOfAzimuth[k] = std::cos(psi);
-    tables->sinOfAzimuth[k] = std::sin(psi);
+    tables->azimuth[k] = {std::cos(psi), std::sin(psi)};
   }
   return tables;
 }

@@ -8,9 +8,11 @@ namespace scatrix {
 // draws k / 16384.1: every entry is the very value the expression gives for that draw, so a
 // lookup returns the same bits as the computation.
 struct DrawTables {
-  double logOfDraw[Rng::RngModulus];     // std::log(draw); -inf for the draw 0
-  double cosOfAzimuth[Rng::RngModulus];  // std::cos(draw * (Pi * 2))
-  double sinOfAzimuth[Rng::RngModulus];  // std::sin(draw * (Pi * 2))
+  double logOfDraw[Rng::RngModulus];  // std::log(draw); -inf for the draw 0
+  // std::cos and std::sin of the azimuth draw * (Pi * 2), side by side, as they are read.
+  struct CosSin {
+    double cos, sin;
+  } azimuth[Rng::RngModulus];
 };
 
 // Built on first use, then shared; safe to call from any thread.

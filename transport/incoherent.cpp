@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/scan.h"
-
 namespace scatrix {
 
 ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy) {
@@ -45,10 +43,14 @@ ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy)
     // Binding: thin by the incoherent scattering function at q = sin(T/2) / wavelength.
     const double q = energy * std::sin(0.5 * T) / 12.4;
     if (q < 10) {
-      // The grid of an accepted file reaches 10 by point 45; the stop there only keeps a
-      // grid that does not from reading past the table.
-      // The first point above q, from point 2 on (the grid rises strictly).
-      const int i = ScanBySteps(2, kGridPoints, [&](int k) { return q >= grid[k]; });
+      // The first point above q, scanned from point 2, or from where the prepared lookups say
+      // every point lies at or below q. The grid of an accepted file reaches 10 by point 45;
+      // the stop there only keeps a grid that does not from reading past the table.
+      int i = 2;
+      if (data.lookups.ready && q >= 0) {
+        i = data.lookups.gridScanStart[static_cast<int>(q * DerivedLookups::kGridBucketsPerUnit)];
+      }
+      while (i < kGridPoints && q >= grid[i]) ++i;
       const double S =
           sfn[i - 1] + (q - grid[i - 1]) * (sfn[i] - sfn[i - 1]) / (grid[i] - grid[i - 1]);
       draws[1] = rng.NextRandom();

@@ -82,7 +82,7 @@ void RotateDirection(Rng& rng, PhotonState& photon, double cosScatter, double si
   const int k = rng.NextIndex();
   rng.RandomDraws[1] = Rng::DrawOf(k);
   const DrawTables& draws = TheDrawTables();
-  const double cpsi = draws.cosOfAzimuth[k], spsi = draws.sinOfAzimuth[k];
+  const double cpsi = draws.azimuth[k].cos, spsi = draws.azimuth[k].sin;
 
   double ctNew = cS * ct + cpsi * (sS * st);
   // Rounding may carry the cosine a hair outside [-1, 1]; the square root needs it inside.

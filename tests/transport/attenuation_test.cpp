@@ -1,4 +1,5 @@
 #include "transport/attenuation.h"
+#include "transport/lookups.h"
 
 #include <gtest/gtest.h>
 
