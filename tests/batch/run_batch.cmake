@@ -9,7 +9,6 @@
 #   PRODUCES=<file>        a file the run must leave behind, not empty
 #   COPY_TO=<dir>          run a copy of the program placed alone in <dir>
 #   SAME_TWICE=1           a second run must print the same object (photon rate aside)
-#   SKIP_IF_DATA_REFUSED=1 status 1 (material.dat not usable yet) skips the test instead
 cmake_minimum_required(VERSION 3.25)
 
 set(args)
@@ -47,10 +46,6 @@ function(run_once out_var err_var status_var)
 endfunction()
 
 run_once(out err status)
-if(SKIP_IF_DATA_REFUSED AND status EQUAL 1)
-  message("SKIPPED: the data file was refused: ${err}")
-  return()
-endif()
 if(NOT status STREQUAL "${STATUS}")
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstdout: ${out}\nstderr: ${err}")
 endif()
