@@ -7,12 +7,22 @@
 //                                   start-up to the first paint of the window, peak memory
 //   bench_qt_window pumps N PHOTONS makes N idle pumps through the window's pump, no physics,
 //                                   and reports their CPU time divided by PHOTONS
+//   bench_qt_window clicks PHOTONS  as run, while another thread posts an event to the window
+//                                   every 2-6 ms (as the toolkit's X11 reader thread posts a
+//                                   click): the latency from posting to handling during the
+//                                   run, median, 99th percentile and worst
 //
 // SCATRIX_BENCH_T0_NS (read by this program only): the wall clock in ns since the epoch when
 // the caller started the process; start-up is measured from it when set.
 
 #include <sys/resource.h>
 #include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,11 +84,15 @@ class PaintCounter : public QObject {
   explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
   long long paints = 0;
   double firstNs = 0;
+  double firstCpu = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
-      if (paints++ == 0) firstNs = WallNs();
+      if (paints++ == 0) {
+        firstNs = WallNs();
+        firstCpu = ProcessCpuSeconds();
+      }
     }
     return false;
   }
@@ -86,12 +100,40 @@ class PaintCounter : public QObject {
 
 std::string FixedClock() { return "10:00:00"; }
 
+// An event stamped with the monotonic time it was posted at.
+class StampedEvent : public QEvent {
+ public:
+  static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 17);
+  explicit StampedEvent(double postedAt) : QEvent(kType), postedAt(postedAt) {}
+  double postedAt;
+};
+
+// Notes how long each stamped event waited for the event loop.
+class LatencyProbe : public QObject {
+ public:
+  std::vector<double> latenciesMs;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() == StampedEvent::kType) {
+      latenciesMs.push_back(1e3 * (MonotonicSeconds() - static_cast<StampedEvent*>(event)->postedAt));
+    }
+  }
+};
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t i = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+  return values[i];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (!((mode == "run" && argc == 3) || (mode == "pumps" && argc == 4))) {
-    std::fprintf(stderr, "usage: bench_qt_window run PHOTONS | pumps N PHOTONS\n");
+  if (!(((mode == "run" || mode == "clicks") && argc == 3) || (mode == "pumps" && argc == 4))) {
+    std::fprintf(stderr, "usage: bench_qt_window run PHOTONS | clicks PHOTONS | pumps N PHOTONS\n");
     return 2;
   }
   const char* t0Text = std::getenv("SCATRIX_BENCH_T0_NS");
@@ -110,6 +152,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   const double startupMs = (windowPaints.firstNs - t0Ns) / 1e6;
+  const double startupCpuMs = 1e3 * windowPaints.firstCpu;
   QCoreApplication::processEvents();
 
   if (mode == "pumps") {
@@ -131,21 +174,44 @@ int main(int argc, char** argv) {
   PaintCounter planPaints(shell.Window().Picture(1));
   PaintCounter sidePaints(shell.Window().Picture(2));
 
+  LatencyProbe probe;
+  std::atomic<bool> running{true};
+  std::thread poster;
+  if (mode == "clicks") {
+    poster = std::thread([&] {
+      std::mt19937 rng(7);
+      std::uniform_int_distribution<int> gapUs(2000, 6000);
+      while (running.load()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(gapUs(rng)));
+        if (running.load()) QCoreApplication::postEvent(&probe, new StampedEvent(MonotonicSeconds()));
+      }
+    });
+  }
   const double cpu0 = ProcessCpuSeconds();
   const double wall0 = MonotonicSeconds();
   shell.Window().Command(1)->click();
   const double wall = MonotonicSeconds() - wall0;
   const double cpuAll = ProcessCpuSeconds();
+  if (poster.joinable()) {
+    running = false;
+    poster.join();
+  }
   const double cpuRun = cpuAll - cpu0;
   const long long photons = static_cast<long long>(shell.Sim().state.TotalPhotons);
   const double n = static_cast<double>(photons);
   std::printf(
       "photons=%lld platform=%s cpu_us_per_photon=%.4f run_cpu_us_per_photon=%.4f "
       "run_wall_s=%.3f plan_repaints_per_s=%.1f side_repaints_per_s=%.1f frames=%lld "
-      "startup_ms=%.1f vmhwm_kb=%ld maxrss_kb=%ld\n",
+      "startup_ms=%.1f startup_cpu_ms=%.1f vmhwm_kb=%ld maxrss_kb=%ld",
       photons, qPrintable(QGuiApplication::platformName()), 1e6 * cpuAll / n, 1e6 * cpuRun / n,
       wall, static_cast<double>(planPaints.paints) / wall,
       static_cast<double>(sidePaints.paints) / wall, shell.Pump().Frames(), startupMs,
-      PeakResidentKb(), MaxRssKb());
+      startupCpuMs, PeakResidentKb(), MaxRssKb());
+  if (mode == "clicks") {
+    std::printf(" clicks=%zu click_median_ms=%.3f click_p99_ms=%.3f click_max_ms=%.3f",
+                probe.latenciesMs.size(), Percentile(probe.latenciesMs, 0.5),
+                Percentile(probe.latenciesMs, 0.99), Percentile(probe.latenciesMs, 1.0));
+  }
+  std::printf("\n");
   return 0;
 }

@@ -26,7 +26,8 @@ class DrawingSurface {
   virtual void Clear() = 0;
 };
 
-// One call processes every pending window event and returns.
+// One call lets the window take the events that are pending and returns. A window may make its
+// full pass of events only when one is due (time-gated), so that a call with nothing due is cheap.
 class EventPump {
  public:
   virtual ~EventPump() = default;

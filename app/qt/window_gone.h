@@ -31,6 +31,7 @@ class WindowGoneWatch : public QObject, public QAbstractNativeEventFilter {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Check(bool nativeDestroyed);
   void Gone();
 
   QWidget& window_;

@@ -238,6 +238,19 @@ TEST_F(ShellTest, TheWindowDestroyedUnderARunEndsTheProgram) {
   EXPECT_TRUE(shell.Sim().exitRequested);
 }
 
+// The toolkit making a new platform window for the same widget is no end of the program.
+TEST_F(ShellTest, ANewPlatformWindowForTheWindowIsNoEnd) {
+  shell.Show();
+  QWindow* handle = shell.Window().windowHandle();
+  handle->destroy();
+  handle->create();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shell.Sim().exitRequested);
+  handle->destroy();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shell.Sim().exitRequested) << "the new window is watched in turn";
+}
+
 TEST_F(ShellTest, ClosingTheWindowStopsEveryLaterRun) {
   shell.Show();
   shell.Window().close();

@@ -1,6 +1,8 @@
 // The real window on X11 whose native window another client destroys (`xdotool windowclose`, as
-// a session's end does): the program must end, in a run or idle. Arguments: run | idle. Returns
+// a session's end does): the program must end, in a run or idle. Arguments: run | idle | recreate. Returns
 // 0 when the event loop ended with status 0 and, for "run", the run under way was stopped.
+// "recreate": the toolkit first makes a new native window for the widget, which is no end; then
+// the new one is destroyed by another client.
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/handlers.h"
 #include "app/qt/fonts.h"
@@ -20,6 +23,7 @@
 
 int main(int argc, char** argv) {
   const bool inRun = argc > 1 && std::strcmp(argv[1], "run") == 0;
+  const bool recreate = argc > 1 && std::strcmp(argv[1], "recreate") == 0;
   qputenv("QT_QPA_PLATFORM", "xcb");
   scatrix::PrepareProcess();
   QApplication app(argc, argv);
@@ -32,8 +36,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_gone: the window was never exposed\n");
     return 1;
   }
-  const QString window = QString::number(shell.Window().winId());
+  bool endedEarly = false;
+  if (recreate) {
+    QWindow* handle = shell.Window().windowHandle();
+    handle->destroy();
+    handle->create();
+    QTest::qWait(200);
+    endedEarly = shell.Sim().exitRequested;
+  }
   auto destroyWindow = [&] {
+    const QString window = QString::number(shell.Window().winId());
     const int status = QProcess::execute("xdotool", {"windowclose", window});
     if (status != 0) std::fprintf(stderr, "window_gone: xdotool ended with status %d\n", status);
   };
@@ -63,6 +75,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_gone: event loop status %d\n", status);
     ++failures;
   }
+  if (endedEarly) {
+    std::fprintf(stderr, "window_gone: a new native window made by the toolkit ended the program\n");
+    ++failures;
+  }
   if (!shell.Sim().exitRequested) {
     std::fprintf(stderr, "window_gone: the program did not take the window's end\n");
     ++failures;
@@ -76,7 +92,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("window_gone: %s, %lld photons when destroyed, %lld at the end, %d failures\n",
-              inRun ? "in a run" : "idle", static_cast<long long>(photonsAtDestroy),
+              inRun ? "in a run" : recreate ? "after a new native window" : "idle", static_cast<long long>(photonsAtDestroy),
               static_cast<long long>(shell.Sim().state.TotalPhotons), failures);
   return failures == 0 ? 0 : 1;
 }
