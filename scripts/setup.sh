@@ -19,8 +19,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Ninja for a new build folder; a folder configured before keeps the generator it was made with.
-generator=(-G Ninja)
-[[ -f "$build/CMakeCache.txt" ]] && generator=()
-cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
+# The release preset (CMakePresets.json); a folder other than build/ may be given.
+cd "$here"
+cmake --preset release -B "$build"
 cmake --build "$build" --parallel
