@@ -23,8 +23,9 @@ class Rng {
   double NextRandom() { return DrawOf(NextIndex()); }
   // The same step, giving k itself, for callers that look up what is computed from a draw.
   int NextIndex() {
+    // Both values lie in 0..16383, so their sum is not negative and the remainder a mask.
     int& next = RngState[RngIndexB];
-    next = (next + RngState[RngIndexA]) % RngModulus;
+    next = static_cast<int>(static_cast<unsigned>(next + RngState[RngIndexA]) % RngModulus);
     if (--RngIndexA == 0) RngIndexA = 55;
     if (--RngIndexB == 0) RngIndexB = 55;
     return next;
