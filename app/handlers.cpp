@@ -14,8 +14,13 @@ std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::pat
   std::error_code ec;
   std::vector<std::filesystem::path> places{std::filesystem::current_path(ec) / "material.dat"};
   if (!programDir.empty()) {
-    auto beside = programDir / "material.dat";
-    if (beside.lexically_normal() != places.front().lexically_normal()) places.push_back(beside);
+    // Beside the program (a build folder), then where an installation keeps its data.
+    for (auto place : {programDir / "material.dat",
+                       programDir / ".." / "share" / "scatrix" / "material.dat"}) {
+      bool seen = false;
+      for (const auto& before : places) seen = seen || before.lexically_normal() == place.lexically_normal();
+      if (!seen) places.push_back(place);
+    }
   }
   return places;
 }

@@ -9,8 +9,8 @@ namespace scatrix {
 
 class Simulation;
 
-// The places where material.dat is looked for, in order: the working directory, then the
-// program's own folder.
+// The places where material.dat is looked for, in order: the working directory, the program's
+// own folder, then ../share/scatrix beside it (an installed program).
 std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::path& programDir);
 // The first place that holds the file; throws DataFileError naming every place looked in.
 std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir);

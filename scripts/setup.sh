@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need (only those missing),
-# then configures and builds in Release. Usage: scripts/setup.sh [build-dir]
+# Installs the Debian packages of the given lists that are missing.
+#   scripts/setup.sh LIST...      (e.g. scripts/packages.txt scripts/packages-test.txt)
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$here/build}
-
-mapfile -t wanted < <(grep -v '^\s*#' "$here/scripts/packages.txt" | sed '/^\s*$/d')
+mapfile -t wanted < <(cat "$@" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
@@ -18,8 +15,3 @@ if ((${#missing[@]})); then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-
-# The release preset (CMakePresets.json); a folder other than build/ may be given.
-cd "$here"
-cmake --preset release -B "$build"
-cmake --build "$build" --parallel

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Set-up, Release build, then every test headless: once in Release, once built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run); then the
-# toolkit-free layers compiled by em++, so they stay portable to the browser edition. The
-# configurations and the tests' environments are the presets of CMakePresets.json.
+# Set-up with the test tool chain, Release build, then every test headless: once in Release,
+# once built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run);
+# then the toolkit-free layers compiled by em++, so they stay portable to the browser edition.
+# The configurations and the tests' environments are the presets of CMakePresets.json.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build"
+"$here/scripts/setup.sh" "$here/scripts/packages.txt" "$here/scripts/packages-test.txt"
 cd "$here"
 jobs=$(nproc)
 
-echo "== Release tests"
+echo "== Release build and tests"
+cmake --preset release
+cmake --build --preset release --parallel "$jobs"
 ctest --preset release --parallel "$jobs"
 
 echo "== Sanitizer build and tests"

@@ -332,7 +332,11 @@ struct PictureModule {
 // The module stays loaded to the end of the process: the toolkit does not like being unloaded.
 PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
   PictureModule module;
-  const auto file = programDir / "libscatrix_picture.so";
+  // Beside the program (a build folder), or in the installation's private library folder.
+  auto file = programDir / "libscatrix_picture.so";
+  const auto installed = programDir / ".." / "lib" / "scatrix" / "libscatrix_picture.so";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && std::filesystem::exists(installed, ec)) file = installed;
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
