@@ -83,7 +83,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
   setPalette(background);
 
   for (int picture = 1; picture <= 3; ++picture) {
-    pictures_[picture] = new PictureBox(PictureLook(picture), this);
+    pictures_[picture] = new PictureBox(picture, this);
     pictures_[picture]->setObjectName(QStringLiteral("Picture%1").arg(picture));
   }
 

@@ -5,10 +5,11 @@
 
 namespace scatrix {
 
-PictureBox::PictureBox(const SurfaceLook& look, QWidget* parent) : QFrame(parent), surface_(look) {
+PictureBox::PictureBox(int picture, QWidget* parent)
+    : QFrame(parent), surface_(picture, parent ? parent->devicePixelRatioF() : 1.0) {
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  setLineWidth(look.border);
-  setGeometry(look.outer);
+  setLineWidth(surface_.Look().border);
+  setGeometry(surface_.Look().outer);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -89,7 +89,7 @@ class Drawing : public ::testing::TestWithParam<DrawingCase> {};
 
 TEST_P(Drawing, ReachesTheExpectedPixels) {
   const DrawingCase& c = GetParam();
-  ImageSurface surface(PictureLook(c.picture));
+  ImageSurface surface(c.picture);
   const QRgb background = surface.Image().pixel(0, 0);
   c.draw(surface);
   for (const QPoint& p : c.painted) {
@@ -111,14 +111,14 @@ TEST(ImageSurface, MapsEachSurfacesUserSquareOntoItsDrawingArea) {
   for (const Row& r : {Row{1, -2500, -2500, 0, 0}, Row{1, 2500, 2500, 413, 413},
                        Row{2, -2500, -2000, 0, 0}, Row{2, 0, 0, 206.5, 165.2},
                        Row{3, 0, 0, 0, 0}, Row{3, 6000, 2500, 413, 245}}) {
-    ImageSurface surface(PictureLook(r.picture));
+    ImageSurface surface(r.picture);
     EXPECT_NEAR(surface.PixelX(r.x), r.px, 1e-9) << r.picture;
     EXPECT_NEAR(surface.PixelY(r.y), r.py, 1e-9) << r.picture;
   }
 }
 
 TEST(ImageSurface, TextGoesBelowAndRightOfItsPointInTheTextColour) {
-  ImageSurface surface(PictureLook(1));
+  ImageSurface surface(1);
   surface.Text(0, 0, "WWW");
   int painted = 0;
   for (int y = 0; y < 413; ++y) {
@@ -134,7 +134,7 @@ TEST(ImageSurface, TextGoesBelowAndRightOfItsPointInTheTextColour) {
 }
 
 TEST(ImageSurface, MarksItselfDirtyOnlyWhenDrawnOn) {
-  ImageSurface surface(PictureLook(3));
+  ImageSurface surface(3);
   EXPECT_FALSE(surface.TakeDirty());
   surface.Line(0, 0, 100, 100, 0);
   EXPECT_TRUE(surface.TakeDirty());

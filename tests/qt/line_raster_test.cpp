@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/qt/image_surface.h"
+#include "core/raster.h"
 
 namespace scatrix {
 namespace {
@@ -32,10 +34,17 @@ QImage PainterLine(QPoint from, QPoint to) {
   return image;
 }
 
+// The shared raster's pixels as an image to compare with the painter's.
+QImage AsImage(const Raster& raster) {
+  return QImage(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
+                raster.BytesPerLine(), QImage::Format_RGB32)
+      .copy();
+}
+
 QImage PlottedLine(QPoint from, QPoint to) {
-  QImage image = Blank();
-  PlotLine(image, from, to, kInk);
-  return image;
+  Raster raster(kWidth, kHeight, kBackground & 0xFFFFFF);
+  raster.PlotLine(from.x(), from.y(), to.x(), to.y(), kInk & 0xFFFFFF);
+  return AsImage(raster);
 }
 
 bool Inked(const QImage& image, int x, int y) {
@@ -152,10 +161,49 @@ TEST(FillRect, FillsTheSamePixelsAsThePainter) {
       QPainter painter(&painted);
       painter.fillRect(c.rect, QColor(kInk));
     }
-    QImage filled = Blank();
-    FillRect(filled, c.rect, kInk);
-    EXPECT_EQ(filled, painted);
+    Raster filled(kWidth, kHeight, kBackground & 0xFFFFFF);
+    filled.FillRect(c.rect.left(), c.rect.top(), c.rect.right(), c.rect.bottom(), kInk & 0xFFFFFF);
+    EXPECT_EQ(AsImage(filled), painted);
   }
+}
+
+// Distance of a pixel's centre from the segment.
+double CentreDistance(int x, int y, QPoint from, QPoint to) {
+  const double dx = to.x() - from.x(), dy = to.y() - from.y();
+  const double px = x + 0.5 - from.x(), py = y + 0.5 - from.y();
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * dx, py - t * dy);
+}
+
+// The pictures' outlines and scales are 2 pixels wide (4 on a 2x screen). Against the painter's
+// aliased round-capped pen: the same pixels, but for a pixel whose centre lies within 1/64 pixel
+// of the pen's edge, where the painter's fixed-point outline decides; and the pictures' own wide
+// lines (boxes, scales, beam edges) are pinned exactly by the window and picture comparisons.
+TEST(WideLine, FillsThePaintersPixelsUpToTiesOnTheEdge) {
+  int ties = 0;
+  for (int width : {2, 4}) {
+    for (const Segment& s : Segments()) {
+      SCOPED_TRACE(s.name + " width " + std::to_string(width));
+      QImage painted = Blank();
+      {
+        QPainter painter(&painted);
+        painter.setPen(QPen(QColor(kInk), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(s.from, s.to);
+      }
+      Raster drawn(kWidth, kHeight, kBackground & 0xFFFFFF);
+      drawn.WideLine(s.from.x(), s.from.y(), s.to.x(), s.to.y(), width, kInk & 0xFFFFFF);
+      const QImage image = AsImage(drawn);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          if (image.pixel(x, y) == painted.pixel(x, y)) continue;
+          ++ties;
+          EXPECT_NEAR(CentreDistance(x, y, s.from, s.to), width / 2.0, 1.0 / 64) << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_LE(ties, 10) << "of about 60,000 pixels drawn";
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "core/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "core/clip_line.h"
+#include "core/palette.h"
+#include "core/window_colours.h"
+
+namespace scatrix {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+int ToPixel(double v) { return static_cast<int>(std::floor(v)); }
+
+}  // namespace
+
+Raster::Raster(int width, int height, std::uint32_t rgb)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(static_cast<std::size_t>(width_) * height_, kOpaque | rgb) {}
+
+void Raster::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), kOpaque | rgb); }
+
+void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+  const std::uint32_t pixel = kOpaque | rgb;
+  const auto plot = [&](int x, int y) {
+    if (Contains(x, y)) Row(y)[x] = pixel;
+  };
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  // Walk the major axis upwards; the minor coordinate is floor(exact value), held as a quotient
+  // and a remainder in [0, span).
+  int major0 = steep ? y0 : x0, minor0 = steep ? x0 : y0;
+  int major1 = steep ? y1 : x1, minor1 = steep ? x1 : y1;
+  if (major0 > major1) {
+    std::swap(major0, major1);
+    std::swap(minor0, minor1);
+  }
+  const int span = major1 - major0;
+  const int rise = minor1 - minor0;
+  int minor = minor0;
+  int remainder = 0;
+  for (int major = major0; major <= major1; ++major) {
+    if (steep) {
+      plot(minor, major);
+    } else {
+      plot(major, minor);
+    }
+    remainder += rise;
+    if (remainder >= span && rise > 0) {
+      remainder -= span;
+      ++minor;
+    } else if (remainder < 0) {
+      remainder += span;
+      --minor;
+    }
+  }
+}
+
+void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
+                      std::uint32_t rgb) {
+  const std::uint32_t pixel = kOpaque | rgb;
+  const double r = width / 2.0;
+  const double r2 = r * r;
+  // The pen's outline as a stroker gives it: a disc round each end and the band between them,
+  // whose corners lie on a grid of 1/64 pixel.
+  const double dx = x1 - x0;
+  const double dy = y1 - y0;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  // A wide pen draws nothing for a line of no length.
+  if (!(length > 0.0)) return;
+  double band[4][2] = {};
+  {
+    const double nx = -dy / length * r, ny = dx / length * r;
+    const double corners[4][2] = {
+        {x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}};
+    for (int i = 0; i < 4; ++i) {
+      for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
+    }
+  }
+  const auto inDisc = [&](double sx, double sy, double cx, double cy) {
+    const double ex = sx - cx, ey = sy - cy;
+    return ex * ex + ey * ey < r2;
+  };
+  const auto inBand = [&](double sx, double sy) {
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double* p = band[i];
+      const double* q = band[(i + 1) % 4];
+      const double side = (q[0] - p[0]) * (sy - p[1]) - (q[1] - p[1]) * (sx - p[0]);
+      if (side > 0.0) {
+        ++positive;
+      } else if (side < 0.0) {
+        ++negative;
+      } else {
+        return false;
+      }
+    }
+    return positive == 4 || negative == 4;
+  };
+  // Each pixel is sampled just above and left of its centre, which settles a centre lying
+  // exactly on the outline the way the scan converters of the toolkits do.
+  constexpr double kLeft = 1e-6;
+  constexpr double kUp = 1e-4;
+  const int top = std::max(0, ToPixel(std::min(y0, y1) - r));
+  const int bottom = std::min(height_ - 1, ToPixel(std::max(y0, y1) + r));
+  for (int y = top; y <= bottom; ++y) {
+    const double sy = y + 0.5 - kUp;
+    // The part of the segment within r of this row, widened by r, bounds the row's pixels.
+    double t0 = 0.0, t1 = 1.0;
+    if (dy != 0.0) {
+      const double ta = (sy - r - y0) / dy, tb = (sy + r - y0) / dy;
+      t0 = std::max(0.0, std::min(ta, tb));
+      t1 = std::min(1.0, std::max(ta, tb));
+      if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
+    }
+    const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
+    const int left = std::max(0, ToPixel(std::min(xa, xb) - r) - 1);
+    const int right = std::min(width_ - 1, ToPixel(std::max(xa, xb) + r) + 1);
+    std::uint32_t* row = Row(y);
+    for (int x = left; x <= right; ++x) {
+      const double sx = x + 0.5 - kLeft;
+      if (inDisc(sx, sy, x0, y0) || inDisc(sx, sy, x1, y1) || inBand(sx, sy)) {
+        row[x] = pixel;
+      }
+    }
+  }
+}
+
+void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rgb) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_ - 1);
+  bottom = std::min(bottom, height_ - 1);
+  for (int y = top; y <= bottom; ++y) {
+    std::uint32_t* row = Row(y);
+    std::fill(row + left, row + right + 1, kOpaque | rgb);
+  }
+}
+
+void Raster::Blit(const Raster& source, int x, int y) {
+  const int left = std::max(0, -x);
+  const int right = std::min(source.Width(), width_ - x);
+  if (left >= right) return;
+  for (int v = std::max(0, -y); v < std::min(source.Height(), height_ - y); ++v) {
+    std::copy(source.Row(v) + left, source.Row(v) + right, Row(y + v) + x + left);
+  }
+}
+
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, int ring) {
+  namespace c = window_colour;
+  const auto bevel = [&](int inset, std::uint32_t topLeft, std::uint32_t bottomRight) {
+    const int l = outer.left + inset, t = outer.top + inset;
+    const int r = outer.Right() - 1 - inset, b = outer.Bottom() - 1 - inset;
+    raster.FillRect(l, t, r, t + ring - 1, topLeft);
+    raster.FillRect(l, t, l + ring - 1, b, topLeft);
+    raster.FillRect(l, b - ring + 1, r, b, bottomRight);
+    raster.FillRect(r - ring + 1, t, r, b, bottomRight);
+  };
+  bevel(0, c::kBevelShadow, c::kBevelLight);
+  bevel(ring, c::kBevelDark, c::kBevelMidlight);
+}
+
+std::uint32_t PaletteArgb(int index) {
+  return kOpaque | kPaletteRgb[static_cast<std::size_t>(index & (kPaletteSize - 1))];
+}
+
+RasterSurface::RasterSurface(const layout::Picture& picture, double scale)
+    : picture_(picture),
+      scale_(scale > 0.0 ? scale : 1.0),
+      raster_(static_cast<int>(std::lround(Inner().width * scale_)),
+              static_cast<int>(std::lround(Inner().height * scale_)), picture.background),
+      scaleX_(Inner().width / picture.userWidth),
+      scaleY_(Inner().height / picture.userHeight) {}
+
+layout::PixelRect RasterSurface::Inner() const {
+  const layout::PixelRect outer = Outer();
+  const int b = layout::kPictureBorder;
+  return {outer.left + b, outer.top + b, outer.width - 2 * b, outer.height - 2 * b};
+}
+
+int RasterSurface::DeviceLineWidth() const {
+  return std::max(1, static_cast<int>(std::lround(lineWidth_ * scale_)));
+}
+
+void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
+  double a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
+  // A margin beyond the drawing area keeps wide lines and their caps whole at the edge.
+  const double margin = lineWidth_ + 2;
+  const layout::PixelRect inner = Inner();
+  if (!ClipLine(a, b, c, d, {-margin, -margin, inner.width + margin, inner.height + margin})) {
+    return;
+  }
+  // The ends in window pixels; a line of odd width runs through the pixels' centres, one of
+  // even width along their corners, so each device scale draws the same line.
+  const double centre = lineWidth_ % 2 == 1 ? 0.5 : 0.0;
+  const double ax = (ToPixel(a) + centre) * scale_, ay = (ToPixel(b) + centre) * scale_;
+  const double bx = (ToPixel(c) + centre) * scale_, by = (ToPixel(d) + centre) * scale_;
+  const int width = DeviceLineWidth();
+  if (width <= 1) {
+    raster_.PlotLine(ToPixel(ax), ToPixel(ay), ToPixel(bx), ToPixel(by), PaletteArgb(colour));
+  } else {
+    raster_.WideLine(ax, ay, bx, by, width, PaletteArgb(colour));
+  }
+  dirty_ = true;
+}
+
+void RasterSurface::Box(float x1, float y1, float x2, float y2, int colour) {
+  Line(x1, y1, x2, y1, colour);
+  Line(x2, y1, x2, y2, colour);
+  Line(x2, y2, x1, y2, colour);
+  Line(x1, y2, x1, y1, colour);
+}
+
+void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
+  double a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
+  if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return;
+  // An axis-parallel box clips exactly by clamping each edge just beyond the drawing area.
+  const double margin = lineWidth_ + 2;
+  const layout::PixelRect inner = Inner();
+  auto clampX = [&](double v) { return std::clamp(v, -margin, inner.width + margin); };
+  auto clampY = [&](double v) { return std::clamp(v, -margin, inner.height + margin); };
+  a = clampX(a);
+  c = clampX(c);
+  b = clampY(b);
+  d = clampY(d);
+  // The window pixels from the one holding the smaller edge to the one holding the larger,
+  // both included, and the device pixels that cover them.
+  const auto device = [&](int pixel) { return static_cast<int>(std::lround(pixel * scale_)); };
+  raster_.FillRect(device(ToPixel(std::min(a, c))), device(ToPixel(std::min(b, d))),
+                   device(ToPixel(std::max(a, c)) + 1) - 1, device(ToPixel(std::max(b, d)) + 1) - 1,
+                   PaletteArgb(colour));
+  dirty_ = true;
+  if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
+}
+
+void RasterSurface::SetLineWidth(int pixels) { lineWidth_ = std::max(1, pixels); }
+
+void RasterSurface::Text(float x, float y, std::string_view text) {
+  const double a = PixelX(x), b = PixelY(y);
+  // Text that starts this far off the image cannot reach it.
+  constexpr double kReach = 1e5;
+  if (!(std::fabs(a) < kReach && std::fabs(b) < kReach)) return;
+  DrawText(ToPixel(a), ToPixel(b), text);
+  dirty_ = true;
+}
+
+void RasterSurface::Clear() {
+  raster_.Fill(picture_.background);
+  dirty_ = true;
+}
+
+Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
+                       const RasterSurface& chart) {
+  Raster page(layout::kClientWidth, layout::kClientHeight, window_colour::kFace);
+  for (const RasterSurface* surface : {&plan, &side, &chart}) {
+    DrawSunkenBorder(page, surface->Outer());
+    const layout::PixelRect inner = surface->Inner();
+    page.Blit(surface->Pixels(), inner.left, inner.top);
+  }
+  return page;
+}
+
+}  // namespace scatrix

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/form_layout.h"
+#include "core/ports.h"
+
+namespace scatrix {
+
+// An RGB image, rows top to bottom, each pixel 0xFFRRGGBB: the memory layout of a 32-bit RGB
+// image in the shells, which show it without a copy.
+class Raster {
+ public:
+  Raster(int width, int height, std::uint32_t rgb);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::uint32_t* Row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+  std::uint32_t* Bits() { return pixels_.data(); }
+  const std::uint32_t* Bits() const { return pixels_.data(); }
+  int BytesPerLine() const { return width_ * 4; }
+  // The pixel as 0xFFRRGGBB; (x, y) must lie on the image.
+  std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
+  bool Contains(int x, int y) const {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+  }
+
+  void Fill(std::uint32_t rgb);
+  // A 1-pixel line from one pixel to the other, both ends included; pixels off the image are
+  // skipped. The minor coordinate is the floor of the exact one, the way a cosmetic pen of the
+  // toolkits rounds.
+  void PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb);
+  // A line `width` pixels wide with round caps between two points (pixel corners at whole
+  // numbers): the pixels whose centres lie within width / 2 of the segment, as the toolkits'
+  // aliased wide pens fill them; nothing when the two points coincide.
+  void WideLine(double x0, double y0, double x1, double y1, double width, std::uint32_t rgb);
+  // Every pixel of the rectangle, both corners included, that lies on the image.
+  void FillRect(int left, int top, int right, int bottom, std::uint32_t rgb);
+  // Copies `source` with its top-left pixel at (x, y); what falls off the image is dropped.
+  void Blit(const Raster& source, int x, int y);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// The 2-pixel sunken border of a picture round the box `outer` (border included), `ring`
+// device pixels to each of its two rings: shadow and dark above and left, light and midlight
+// below and right, as the window's picture frames draw it.
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, int ring = 1);
+
+// The colour of a palette index as 0xFFRRGGBB; indices outside wrap into the palette.
+std::uint32_t PaletteArgb(int index);
+
+// A drawing surface that draws into a Raster of its inner area: user coordinates, palette
+// colours, clipping in double, line widths scaled with the device pixels. `scale` device
+// pixels make one window pixel (1 for the design, 2 on a 2x screen); the raster's size is the
+// inner area's times the scale, rounded. Text goes to DrawText, which each shell provides.
+class RasterSurface : public DrawingSurface {
+ public:
+  RasterSurface(const layout::Picture& picture, double scale = 1.0);
+
+  void Line(float x1, float y1, float x2, float y2, int colour) override;
+  void Box(float x1, float y1, float x2, float y2, int colour) override;
+  void FilledBox(float x1, float y1, float x2, float y2, int colour) override;
+  void SetLineWidth(int pixels) override;
+  void Text(float x, float y, std::string_view text) override;
+  void Clear() override;
+
+  const Raster& Pixels() const { return raster_; }
+  const layout::Picture& Layout() const { return picture_; }
+  // The window pixels of the whole picture box, border included, and of its drawing area.
+  layout::PixelRect Outer() const { return layout::ToPixels(picture_.twips); }
+  layout::PixelRect Inner() const;
+  double Scale() const { return scale_; }
+  // The line width in window pixels, as last set.
+  int LineWidth() const { return lineWidth_; }
+  // True once something was drawn since the last TakeDirty.
+  bool TakeDirty() {
+    const bool was = dirty_;
+    dirty_ = false;
+    return was;
+  }
+
+  // User coordinates to continuous device pixel coordinates of the raster (0 .. width at the
+  // right edge of the extent). Infinities stay infinite; NaN stays NaN.
+  double PixelX(double x) const { return (x - picture_.userLeft) * scaleX_; }
+  double PixelY(double y) const { return (y - picture_.userTop) * scaleY_; }
+
+ protected:
+  // Draws `text` with its top-left corner at window pixel (x, y) of the drawing area (the
+  // raster shows it `scale` times as large), which lies
+  // within reach of the image. Without a shell's glyphs nothing is drawn.
+  virtual void DrawText(int /*x*/, int /*y*/, std::string_view /*text*/) {}
+  Raster& MutableImage() { return raster_; }
+
+ private:
+  int DeviceLineWidth() const;
+
+  layout::Picture picture_;
+  double scale_;
+  Raster raster_;
+  double scaleX_;
+  double scaleY_;
+  int lineWidth_ = 1;
+  bool dirty_ = false;
+};
+
+// The three pictures as the window shows them: the client area in the window's face colour, each
+// picture's raster inside its sunken border at its place. Every surface must be at scale 1.
+Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
+                       const RasterSurface& chart);
+
+}  // namespace scatrix

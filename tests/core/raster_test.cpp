@@ -1,0 +1,104 @@
+#include "core/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core/form_layout.h"
+#include "core/window_colours.h"
+
+namespace scatrix {
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+int CountColour(const Raster& raster, std::uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < raster.Height(); ++y) {
+    for (int x = 0; x < raster.Width(); ++x) n += raster.Pixel(x, y) == (kOpaque | rgb);
+  }
+  return n;
+}
+
+// Both rings of the border reach the box's last column and row: a 417-pixel box keeps its
+// light edges at columns 416 (outer ring) and 415 (inner ring).
+TEST(SunkenBorder, FillsTwoRingsToTheBoxsLastPixel) {
+  namespace c = window_colour;
+  Raster raster(420, 420, c::kFace);
+  DrawSunkenBorder(raster, {0, 0, 417, 417});
+  struct Probe {
+    int x, y;
+    std::uint32_t rgb;
+  };
+  for (const Probe& p : {Probe{0, 200, c::kBevelShadow}, Probe{200, 0, c::kBevelShadow},
+                         Probe{1, 200, c::kBevelDark}, Probe{200, 1, c::kBevelDark},
+                         Probe{416, 200, c::kBevelLight}, Probe{200, 416, c::kBevelLight},
+                         Probe{415, 200, c::kBevelMidlight}, Probe{200, 415, c::kBevelMidlight},
+                         Probe{2, 2, c::kFace}, Probe{414, 414, c::kFace},
+                         Probe{417, 200, c::kFace}, Probe{200, 417, c::kFace}}) {
+    EXPECT_EQ(raster.Pixel(p.x, p.y), kOpaque | p.rgb) << p.x << "," << p.y;
+  }
+}
+
+TEST(RasterBlit, DropsWhatFallsOffTheImage) {
+  Raster page(10, 10, 0x000000);
+  const Raster tile(4, 4, 0xFF0000);
+  page.Blit(tile, -2, 8);
+  EXPECT_EQ(CountColour(page, 0xFF0000), 4);
+  EXPECT_EQ(page.Pixel(0, 8), kOpaque | 0xFF0000);
+  EXPECT_EQ(page.Pixel(1, 9), kOpaque | 0xFF0000);
+  EXPECT_EQ(page.Pixel(2, 8), kOpaque);
+}
+
+// At a device scale of 2 each window pixel is a 2 x 2 block: a filled box covers exactly the
+// blocks of the pixels it covers at scale 1, and a 1-pixel line becomes 2 device pixels wide.
+TEST(RasterSurface, DrawsTheSamePictureAtTwiceTheResolution) {
+  const layout::Picture& chart = layout::PictureAt(3);
+  RasterSurface one(chart, 1.0);
+  RasterSurface two(chart, 2.0);
+  ASSERT_EQ(two.Pixels().Width(), 2 * one.Pixels().Width());
+  ASSERT_EQ(two.Pixels().Height(), 2 * one.Pixels().Height());
+  for (RasterSurface* s : {&one, &two}) s->FilledBox(1986, 2100, 2000, 1500, 12);
+  const std::uint32_t red = 0xFF0000;
+  int filled = 0;
+  for (int y = 0; y < one.Pixels().Height(); ++y) {
+    for (int x = 0; x < one.Pixels().Width(); ++x) {
+      const bool inked = one.Pixels().Pixel(x, y) == (kOpaque | red);
+      filled += inked;
+      for (int v = 0; v < 2; ++v) {
+        for (int u = 0; u < 2; ++u) {
+          ASSERT_EQ(two.Pixels().Pixel(2 * x + u, 2 * y + v) == (kOpaque | red), inked)
+              << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(filled, 100);
+
+  RasterSurface line1(chart, 1.0);
+  RasterSurface line2(chart, 2.0);
+  for (RasterSurface* s : {&line1, &line2}) s->Line(1000, 300, 5500, 300, 8);
+  EXPECT_EQ(CountColour(line2.Pixels(), 0x808080), 4 * CountColour(line1.Pixels(), 0x808080));
+}
+
+// At 1.25 a 1-pixel grid line stays 1 device pixel wide wherever it falls, instead of 1 or 2
+// pixels after scaling the design-size picture.
+TEST(RasterSurface, KeepsGridLinesEvenAtAFractionalScale) {
+  RasterSurface chart(layout::PictureAt(3), 1.25);
+  for (int x = 1300; x <= 5200; x += 300) chart.Line(x, 100, x, 2100, 8);
+  const Raster& pixels = chart.Pixels();
+  const int row = pixels.Height() / 2;
+  int run = 0;
+  for (int x = 0; x < pixels.Width(); ++x) {
+    if (pixels.Pixel(x, row) == (kOpaque | 0x808080)) {
+      ++run;
+    } else {
+      EXPECT_LE(run, 1) << "a grid line " << run << " pixels wide ending at " << x;
+      run = 0;
+    }
+  }
+  EXPECT_EQ(CountColour(pixels, 0x808080) % 14, 0);
+}
+
+}  // namespace
+}  // namespace scatrix
