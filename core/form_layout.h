@@ -57,7 +57,7 @@ constexpr PixelRect ToPixels(TwipsRect r) {
 
 enum class ControlKind {
   ViewTitle,  // opaque, bordered, caption centred in its box
-  Legend,     // opaque, bordered, caption centred in its box
+  Legend,     // opaque, bordered, caption centred in its box (the legend chips)
   Label,      // transparent, at its position, sized to its caption (0 x 0 in the table)
   Field,      // a one-line text field, text centred
   Check,      // a check box

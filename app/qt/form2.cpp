@@ -116,7 +116,9 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
         } else {
           label->setStyleSheet(OpaqueLabelStyle(colour));
         }
-        if (row.kind == ControlKind::ViewTitle) {
+        if (row.kind != ControlKind::Label) {
+          // Titles and legend chips keep their design boxes, side by side; the caption's
+          // padding spaces may be cut at both ends, its glyphs fit.
           label->setAlignment(Qt::AlignCenter);
           label->setGeometry(rect);
         } else {

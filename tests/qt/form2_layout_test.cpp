@@ -33,9 +33,9 @@ constexpr const char* kSchola = "TeX Gyre Schola";
 const Expected kLayout[] = {
     {"Label1_0", 2280, 0, 1995, 345, " 平面投影図 ", kRound, 16},
     {"Label2_0", 8640, 0, 1995, 345, " 側面投影図 ", kRound, 16},
-    {"Label15", 7590, 6720, 0, 0, " 入射一次線 ", kRound, 16},
-    {"Label17", 9120, 6720, 0, 0, " 非干渉性散乱 ", kRound, 16},
-    {"Label18", 10920, 6720, 0, 0, " 干渉性散乱 ", kRound, 16},
+    {"Label15", 7590, 6720, 1410, 300, " 入射一次線 ", kRound, 16},
+    {"Label17", 9120, 6720, 1650, 300, " 非干渉性散乱 ", kRound, 16},
+    {"Label18", 10920, 6720, 1410, 300, " 干渉性散乱 ", kRound, 16},
     {"Label1_1", 6600, 7800, 0, 0, "Ｘ線管電圧", kRound, 15},
     {"Label2_1", 6720, 8160, 0, 0, "固有ろ過", kRound, 15},
     {"Label3", 6675, 8520, 0, 0, "ALフィルタ", kRound, 15},
@@ -125,6 +125,27 @@ TEST_P(Form2Layout, PlacesControlAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(EveryControl, Form2Layout, ::testing::ValuesIn(kLayout),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The three legend chips stand side by side at their design sizes, each caption's glyphs inside
+// its own box.
+TEST(Form2Legend, ChipsKeepTheirDesignSizesAndDoNotOverlap) {
+  Form2 window;
+  const char* names[] = {"Label15", "Label17", "Label18"};
+  const QSize sizes[] = {{94, 20}, {110, 20}, {94, 20}};
+  QRect previous;
+  for (int i = 0; i < 3; ++i) {
+    auto* chip = window.findChild<QLabel*>(QString::fromLatin1(names[i]));
+    ASSERT_NE(chip, nullptr) << names[i];
+    EXPECT_EQ(chip->size(), sizes[i]) << names[i];
+    EXPECT_FALSE(chip->geometry().intersects(previous)) << names[i];
+    previous = chip->geometry();
+    const QFontMetrics metrics(chip->font());
+    EXPECT_LE(metrics.horizontalAdvance(chip->text().trimmed()), chip->contentsRect().width())
+        << names[i];
+    EXPECT_LE(metrics.height(), chip->contentsRect().height()) << names[i];
+    EXPECT_EQ(chip->alignment(), Qt::AlignCenter) << names[i];
+  }
+}
 
 struct ExpectedLine {
   const char* name;

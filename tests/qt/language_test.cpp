@@ -192,7 +192,10 @@ void ExpectCaptionsFit(Language language) {
         << name << " is drawn in " << used.family().toStdString();
     const QFontMetrics metrics(label->font());
     const QRect text = metrics.boundingRect(label->text());
-    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width()) << name;
+    // The padding blanks of a centred title or legend chip may be cut at both ends; its letters
+    // fit.
+    EXPECT_LE(metrics.horizontalAdvance(label->text().trimmed()), label->contentsRect().width())
+        << name;
     EXPECT_LE(text.height(), label->height() + 2) << name;
     const QRect box = Ink(label);
     EXPECT_TRUE(QRect(0, 0, Form2::kWidth, Form2::kHeight).contains(box)) << name;
@@ -203,9 +206,7 @@ void ExpectCaptionsFit(Language language) {
       EXPECT_FALSE(box.intersects(rect)) << name << " runs into " << room.toStdString();
     }
     for (const QLabel* other : captions) {
-      const bool legends = label->objectName().startsWith("Label1") && other->objectName().startsWith("Label1") &&
-                           label->y() == 448 && other->y() == 448;
-      if (other == label || legends) continue;
+      if (other == label) continue;
       EXPECT_FALSE(box.intersects(Ink(other)))
           << name << " runs into " << other->objectName().toStdString();
     }
