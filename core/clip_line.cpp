@@ -41,6 +41,12 @@ bool ClipLine(double& x1, double& y1, double& x2, double& y2, const ClipBox& box
   x2 = Tame(x2);
   y2 = Tame(y2);
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return false;
+  // Both ends beyond the same edge: nothing to draw. Decided before any arithmetic, so two ends
+  // far out, whose difference loses the smaller one's digits, cannot seem to cross the box.
+  if ((x1 < box.left && x2 < box.left) || (x1 > box.right && x2 > box.right) ||
+      (y1 < box.top && y2 < box.top) || (y1 > box.bottom && y2 > box.bottom)) {
+    return false;
+  }
   // Liang-Barsky: the parameter range [t0, t1] of the segment inside each pair of edges.
   const double dx = x2 - x1;
   const double dy = y2 - y1;

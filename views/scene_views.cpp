@@ -1,6 +1,7 @@
 #include "views/scene_views.h"
 
 #include "core/simulation.h"
+#include "views/view_clip.h"
 
 namespace scatrix {
 
@@ -20,12 +21,9 @@ void DrawBeamEdges(DrawingSurface& side) {
   side.Line(0.0f, -8000.0f, -1250.0f, 0.0f, kBeamColour);
 }
 
-void DrawPhantom(DrawingSurface& view, float x1, float y1, float x2, float y2, bool filled) {
-  if (filled) {
-    view.FilledBox(x1, y1, x2, y2, kPhantomColour);
-  } else {
-    view.Box(x1, y1, x2, y2, kPhantomColour);
-  }
+void DrawPhantom(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
+                 bool filled) {
+  DrawViewBox(surface, view, x1, y1, x2, y2, kPhantomColour, filled);
 }
 
 // Both views of the set-up, 2-pixel outlines and scales with 1-pixel labels; the views are left
@@ -33,7 +31,7 @@ void DrawPhantom(DrawingSurface& view, float x1, float y1, float x2, float y2, b
 void DrawSetup(Simulation& sim, bool filled) {
   DrawingSurface& plan = sim.Picture1;
   plan.SetLineWidth(2);
-  DrawPhantom(plan, -1500.0f, -1500.0f, 1500.0f, 1500.0f, filled);
+  DrawPhantom(plan, View::Plan, -1500.0, -1500.0, 1500.0, 1500.0, filled);
   DrawFieldSquare(plan);
   plan.Line(-2000.0f, 2450.0f, 2000.0f, 2450.0f, kScaleColour);
   for (int t = -2000; t <= 2000; t += 500) {
@@ -46,12 +44,12 @@ void DrawSetup(Simulation& sim, bool filled) {
   plan.Text(900.0f, 2100.0f, "10");
   plan.Text(1900.0f, 2100.0f, "20cm");
 
-  // The slab reaches from the entrance surface down to the exit surface at any thickness;
-  // a slab past the view's bottom edge is cut off there by the surface.
+  // The slab reaches from the entrance surface down to the exit surface at any thickness; a
+  // slab far past the view's bottom edge is cut to the view's clip box, the rest by the surface.
   DrawingSurface& side = sim.Picture2;
   side.SetLineWidth(2);
-  const float exitSurface = static_cast<float>(100.0 * sim.state.PhantomThickness);
-  DrawPhantom(side, -1500.0f, 0.0f, 1500.0f, exitSurface, filled);
+  const double exitSurface = 100.0 * sim.state.PhantomThickness;
+  DrawPhantom(side, View::Side, -1500.0, 0.0, 1500.0, exitSurface, filled);
   DrawBeamEdges(side);
   side.Line(-2450.0f, -1500.0f, -2450.0f, 2500.0f, kScaleColour);
   for (int t = -1500; t <= 2500; t += 500) {

@@ -2,13 +2,17 @@
 
 #include "core/simulation.h"
 #include "core/slow_pause.h"
+#include "views/view_clip.h"
 
 namespace scatrix {
 
 namespace {
 
-// Scene cm to view units, passed to the surfaces in single precision.
-float View(double cm) { return static_cast<float>(100.0 * cm); }
+// Scene cm to view units (1/100 cm); the line is cut to the view before it becomes float.
+void DrawLine(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
+              int colour) {
+  DrawViewLine(surface, view, 100.0 * x1, 100.0 * y1, 100.0 * x2, 100.0 * y2, colour);
+}
 
 // One pump after each drawing step; in slow mode the pause follows, so the tracks grow visibly.
 // SlowMode is read at every step: a Start inside the pump may have changed it.
@@ -21,13 +25,13 @@ void AfterDrawingStep(Simulation& sim) {
 
 void DrawTrackLeg(Simulation& sim, double x, double y, double z, double x2, double y2, double z2,
                   int colourIndex, int primaryFlag) {
-  sim.Picture1.Line(View(x), View(y), View(x2), View(y2), colourIndex);
+  DrawLine(sim.Picture1, View::Plan, x, y, x2, y2, colourIndex);
   // A primary photon's first flight is drawn in the side view from the focus, through its entry
   // point, to its first interaction point.
   if (primaryFlag == 1) {
-    sim.Picture2.Line(0.0f, -8000.0f, View(x2), View(z2), colourIndex);
+    DrawLine(sim.Picture2, View::Side, 0.0, -80.0, x2, z2, colourIndex);
   } else {
-    sim.Picture2.Line(View(x), View(z), View(x2), View(z2), colourIndex);
+    DrawLine(sim.Picture2, View::Side, x, z, x2, z2, colourIndex);
   }
   AfterDrawingStep(sim);
 }
@@ -114,11 +118,11 @@ std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, doubl
 void DrawExitRay(Simulation& sim, const PhotonState& photon, double x2, double y2, double z2) {
   const std::optional<ExitRayEnds> ends = ComputeExitRay(photon, x2, y2, z2);
   if (!ends) return;
-  sim.Picture1.Line(View(photon.x), View(photon.y), View(ends->planX), View(ends->planY),
-                    photon.colourIndex);
+  DrawLine(sim.Picture1, View::Plan, photon.x, photon.y, ends->planX, ends->planY,
+           photon.colourIndex);
   AfterDrawingStep(sim);
-  sim.Picture2.Line(View(photon.x), View(photon.z), View(ends->sideX), View(ends->sideZ),
-                    photon.colourIndex);
+  DrawLine(sim.Picture2, View::Side, photon.x, photon.z, ends->sideX, ends->sideZ,
+           photon.colourIndex);
   AfterDrawingStep(sim);
 }
 

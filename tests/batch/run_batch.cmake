@@ -6,6 +6,7 @@
 #   JSON_EQUAL=<path>=<value>|...  members of the printed object, path parts separated by "/",
 #                          e.g. fields/Text1=80; the value "NULL" means a JSON null
 #   TRACE=<file>           the trace file: every line one primitive object
+#   TRACE_FINITE=1         every coordinate in the trace is a number (no "inf", no "nan")
 #   PRODUCES=<file>        a file the run must leave behind, not empty
 #   COPY_TO=<dir>          run a copy of the program placed alone in <dir>
 #   SAME_TWICE=1           a second run must print the same object (photon rate aside)
@@ -117,6 +118,15 @@ if(DEFINED TRACE)
     endif()
     if(NOT argc EQUAL want)
       message(FATAL_ERROR "${op} with ${argc} args: ${line}")
+    endif()
+    if(TRACE_FINITE AND op MATCHES "^(Line|Box|FilledBox|Text)$")
+      math(EXPR last_arg "${argc} - 1")
+      foreach(k RANGE ${last_arg})
+        string(JSON type TYPE "${line}" args ${k})
+        if(NOT type STREQUAL "NUMBER")
+          message(FATAL_ERROR "a coordinate that is no finite number: ${line}")
+        endif()
+      endforeach()
     endif()
   endforeach()
 endif()

@@ -37,7 +37,9 @@ TEST(DrawSceneSetup, DrawsBothViewsInOrderWithoutPumping) {
   }
 }
 
-TEST(DrawSceneSetup, SlabFollowsAnyThicknessUnchanged) {
+// The slab's bottom is the exit surface as computed, down to the side view's clip box (5 m past
+// the view), where a slab of any greater thickness is cut, so no coordinate overflows float.
+TEST(DrawSceneSetup, SlabFollowsAnyThicknessDownToTheClipBox) {
   struct Row {
     const char* name;
     double thickness;
@@ -49,7 +51,12 @@ TEST(DrawSceneSetup, SlabFollowsAnyThicknessUnchanged) {
       {"flat box on the surface", 0, 0},
       {"negative thickness rises above the surface", -5, -500},
       {"past the bottom edge", 30, 3000},
-      {"overflows single precision", 1e300, std::numeric_limits<float>::infinity()},
+      {"a 10 m slab, still inside the clip box", 1000, 100000},
+      {"a 100 m slab, past the clip box", 10000, 503000},
+      {"1e37 cm overflows single precision", 1e37, 503000},
+      {"1e300 cm", 1e300, 503000},
+      {"the largest double", std::numeric_limits<double>::max(), 503000},
+      {"infinitely thick", std::numeric_limits<double>::infinity(), 503000},
   };
   for (const Row& row : rows) {
     for (int fill : {0, 1}) {

@@ -54,8 +54,12 @@ TEST(DrawTrackLeg, DrawsTheFlightInBothViews) {
              static_cast<float>(100 * 0.7), static_cast<float>(100 * 0.9), 12),
        LineP(static_cast<float>(100 * 0.1), static_cast<float>(100 * 0.3),
              static_cast<float>(100 * 0.7), static_cast<float>(100 * 1.1), 12)},
-      {"coordinates pass unclamped", 1e300, -1e300, 0, 1e39, 5, -1e300, 10, 2,
-       LineP(kInf, -kInf, kInf, 500, 10), LineP(kInf, 0, kInf, -kInf, 10)},
+      {"a flight to 1e300 cm is cut where it leaves the clip box, its direction kept", 0, 0, 0,
+       1e300, 0, 1e300, 10, 2, LineP(0, 0, 502500, 0, 10), LineP(0, 0, 502500, 502500, 10)},
+      {"a flight to a depth of 1e37 cm ends on the clip box", 1, 2, 3, 1, 2, 1e37, 13, 2,
+       LineP(100, 200, 100, 200, 13), LineP(100, 300, 100, 503000, 13)},
+      {"a primary's first flight to infinity is a vertical line down to the clip box", 0, 0, 0,
+       0.5, 0.5, kInf, 12, 1, LineP(0, 0, 50, 50, 12), LineP(0, -8000, 0, 503000, 12)},
   };
   for (const Row& row : rows) {
     ViewFixture f;
@@ -67,6 +71,15 @@ TEST(DrawTrackLeg, DrawsTheFlightInBothViews) {
         << row.name << "\n" << DescribeAll(f.side.primitives);
     EXPECT_EQ(f.pump.pumps, 1) << row.name;
   }
+}
+
+// A flight that never comes near a view is drawn in neither, and still pumps once.
+TEST(DrawTrackLeg, DrawsNothingOfAFlightFarOutsideTheViews) {
+  ViewFixture f;
+  DrawTrackLeg(f.sim, 1e300, -1e300, 0, 1e39, 5, -1e300, 10, 2);
+  EXPECT_TRUE(f.plan.primitives.empty()) << DescribeAll(f.plan.primitives);
+  EXPECT_TRUE(f.side.primitives.empty()) << DescribeAll(f.side.primitives);
+  EXPECT_EQ(f.pump.pumps, 1);
 }
 
 TEST(DrawTrackLeg, PumpsAfterDrawingThenPausesInSlowMode) {

@@ -1,0 +1,50 @@
+#include "views/view_clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/form_layout.h"
+#include "core/ports.h"
+
+namespace scatrix {
+
+namespace {
+
+constexpr double kReach = 100.0;
+
+float F(double v) { return static_cast<float>(v); }
+
+}  // namespace
+
+ClipBox ViewClipBox(View view) {
+  const layout::Picture& p = layout::PictureAt(static_cast<int>(view));
+  return {p.userLeft - kReach * p.userWidth, p.userTop - kReach * p.userHeight,
+          p.userLeft + (kReach + 1) * p.userWidth, p.userTop + (kReach + 1) * p.userHeight};
+}
+
+void DrawViewLine(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
+                  int colour) {
+  if (!(std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) &&
+      !ClipLine(x1, y1, x2, y2, ViewClipBox(view))) {
+    return;
+  }
+  surface.Line(F(x1), F(y1), F(x2), F(y2), colour);
+}
+
+void DrawViewBox(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
+                 int colour, bool filled) {
+  // Clamping each edge intersects an axis-parallel box with the clip box; NaN stays NaN.
+  const ClipBox box = ViewClipBox(view);
+  const auto cut = [](double v, double lo, double hi) { return v < lo ? lo : hi < v ? hi : v; };
+  x1 = cut(x1, box.left, box.right);
+  x2 = cut(x2, box.left, box.right);
+  y1 = cut(y1, box.top, box.bottom);
+  y2 = cut(y2, box.top, box.bottom);
+  if (filled) {
+    surface.FilledBox(F(x1), F(y1), F(x2), F(y2), colour);
+  } else {
+    surface.Box(F(x1), F(y1), F(x2), F(y2), colour);
+  }
+}
+
+}  // namespace scatrix
