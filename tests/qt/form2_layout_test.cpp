@@ -231,5 +231,21 @@ TEST(Form2Window, PicturesHaveSunkenBordersRoundTheirDrawingAreas) {
   }
 }
 
+// The pictures hold as many pixels as the screen shows for them: at the ratio 1 the design's
+// 413 x 413, at 2 (QT_SCALE_FACTOR=2, a test of its own) 826 x 826, shown at the same size.
+TEST(Form2Scale, PicturesAreDrawnAtTheScreensPixelRatio) {
+  Form2 window;
+  const double ratio = window.devicePixelRatioF();
+  for (int picture = 1; picture <= 3; ++picture) {
+    const QImage& image = window.Picture(picture)->Surface().Image();
+    const QSize inner = window.Picture(picture)->contentsRect().size();
+    EXPECT_EQ(image.devicePixelRatio(), ratio) << picture;
+    EXPECT_EQ(image.size(), QSize(qRound(inner.width() * ratio), qRound(inner.height() * ratio)))
+        << picture;
+  }
+  EXPECT_EQ(window.Picture(1)->Surface().Image().size().width(),
+            qRound(413 * qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble()));
+}
+
 }  // namespace
 }  // namespace scatrix

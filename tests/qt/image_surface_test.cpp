@@ -133,6 +133,37 @@ TEST(ImageSurface, TextGoesBelowAndRightOfItsPointInTheTextColour) {
   surface.Text(kInf, kNaN, "off the image");
 }
 
+int PaintedPixels(const QImage& image, QRgb background) {
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) painted += image.pixel(x, y) != background;
+  }
+  return painted;
+}
+
+// On a 2x screen the picture has twice the pixels each way and carries the ratio, so it is
+// shown at the window's size; lines and the texts' glyphs are drawn at that resolution.
+TEST(ImageSurface, DrawsAtTheDevicePixelRatio) {
+  ImageSurface one(1, 1.0);
+  ImageSurface two(1, 2.0);
+  EXPECT_EQ(one.Image().size(), QSize(413, 413));
+  EXPECT_EQ(two.Image().size(), QSize(826, 826));
+  EXPECT_EQ(two.Image().devicePixelRatio(), 2.0);
+  EXPECT_EQ(two.Image().deviceIndependentSize(), QSizeF(413, 413));
+  for (ImageSurface* s : {&one, &two}) s->Text(-2150, 2100, "-20cm");
+  const int small = PaintedPixels(one.Image(), kDark);
+  const int large = PaintedPixels(two.Image(), kDark);
+  EXPECT_GT(small, 20);
+  EXPECT_GT(large, 3 * small) << "glyphs drawn at twice the size, not one pixel in four";
+  EXPECT_LT(large, 5 * small);
+  for (ImageSurface* s : {&one, &two}) s->Line(-2500, 0, 2500, 0, 15);
+  EXPECT_EQ(two.Image().pixel(400, 412), kWhite);
+  EXPECT_EQ(two.Image().pixel(400, 413), kWhite);
+  EXPECT_EQ(two.Image().pixel(400, 414), kDark);
+  EXPECT_EQ(two.Image().pixel(400, 411), kDark);
+  EXPECT_EQ(one.Image().pixel(200, 206), kWhite);
+}
+
 TEST(ImageSurface, MarksItselfDirtyOnlyWhenDrawnOn) {
   ImageSurface surface(3);
   EXPECT_FALSE(surface.TakeDirty());
