@@ -35,7 +35,7 @@ void PointOnEdge(int edge, double x1, double y1, double x2, double y2, const Cli
 
 }  // namespace
 
-bool ClipLine(double& x1, double& y1, double& x2, double& y2, const ClipBox& box) {
+bool CutLineToBox(double& x1, double& y1, double& x2, double& y2, const ClipBox& box) {
   x1 = Tame(x1);
   y1 = Tame(y1);
   x2 = Tame(x2);

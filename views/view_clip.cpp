@@ -10,17 +10,9 @@ namespace scatrix {
 
 namespace {
 
-constexpr double kReach = 100.0;
-
 float F(double v) { return static_cast<float>(v); }
 
 }  // namespace
-
-ClipBox ViewClipBox(View view) {
-  const layout::Picture& p = layout::PictureAt(static_cast<int>(view));
-  return {p.userLeft - kReach * p.userWidth, p.userTop - kReach * p.userHeight,
-          p.userLeft + (kReach + 1) * p.userWidth, p.userTop + (kReach + 1) * p.userHeight};
-}
 
 void DrawViewLine(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
                   int colour) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clip_line.h"
+#include "core/form_layout.h"
 
 namespace scatrix {
 
@@ -12,7 +13,12 @@ enum class View { Plan = 1, Side = 2 };
 // How far the views keep coordinates as they are: the view's user extent grown by 100 times its
 // size on every side (about 5 m, far past any edge a line can be seen through). Every line and
 // box inside reaches the surface exactly as computed; beyond, it is cut back to this box.
-ClipBox ViewClipBox(View view);
+constexpr ClipBox ViewClipBox(View view) {
+  constexpr double kReach = 100.0;
+  const layout::Picture& p = layout::PictureAt(static_cast<int>(view));
+  return {p.userLeft - kReach * p.userWidth, p.userTop - kReach * p.userHeight,
+          p.userLeft + (kReach + 1) * p.userWidth, p.userTop + (kReach + 1) * p.userHeight};
+}
 
 // A line of a view in user units, cut to the view's clip box in double before it becomes float,
 // so that no coordinate overflows single precision (a 1e37 cm slab, a ray to 1e300 cm). Nothing
