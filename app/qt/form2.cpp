@@ -1,5 +1,7 @@
 #include "app/qt/form2.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include "app/qt/fonts.h"
 #include "app/qt/icons.h"
 #include "app/qt/picture_box.h"
+#include "app/qt/screen_fit.h"
 #include "app/qt/translation.h"
 #include "core/form_layout.h"
 
@@ -189,9 +192,18 @@ void Form2::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
     if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
+      // Centred in the free room of the screen, but never above or left of it, so that the
+      // title bar stays reachable when the window is larger than the room.
+      const QRect room = where->availableGeometry();
       QRect frame = frameGeometry();
-      frame.moveCenter(where->availableGeometry().center());
-      move(frame.topLeft());
+      if (frame.size() == size()) {
+        // Not framed yet: leave room for the frame a window manager will add.
+        const double ratio = where->devicePixelRatio();
+        frame.setHeight(height() + static_cast<int>(std::ceil((kFrameTitle + kFrameBorder) / ratio)));
+        frame.setWidth(width() + static_cast<int>(std::ceil(2 * kFrameBorder / ratio)));
+      }
+      frame.moveCenter(room.center());
+      move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
     }
   }
   QWidget::showEvent(event);

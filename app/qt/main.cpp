@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -7,11 +10,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
 #include "app/qt/fonts.h"
 #include "app/qt/form2.h"
+#include "app/qt/screen_fit.h"
 #include "app/qt/shell.h"
 #include "app/qt/translation.h"
 #include "app/qt/window_options.h"
@@ -21,6 +26,38 @@
 #ifndef SCATRIX_VERSION
 #define SCATRIX_VERSION "unknown"
 #endif
+
+namespace {
+
+// Qt fixes the scale when the application object is made. When the window and its frame would
+// not fit the primary screen's free room at that scale (a small screen, or display scaling too
+// large for it), the program starts itself again at the largest scale that fits, once.
+void RestartAtAFittingScale(char** originalArgv) {
+  constexpr const char* kFitted = "SCATRIX_SCALE_FITTED";
+  const QString platform = QGuiApplication::platformName();
+  if (qEnvironmentVariableIsSet(kFitted) || platform == QLatin1String("offscreen") ||
+      platform == QLatin1String("minimal")) {
+    return;
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const double ratio = screen->devicePixelRatio();
+  const auto fit = scatrix::FittingScale({ratio, room.width(), room.height()},
+                                         scatrix::Form2::kWidth, scatrix::Form2::kHeight);
+  if (!fit) return;
+  bool set = false;
+  double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+  if (!set || !(factor > 0)) factor = 1;
+  const QByteArray fitted = QByteArray::number(factor * *fit / ratio, 'f', 3);
+  std::fprintf(stderr, "scatrix: the window does not fit the screen's %dx%d at scale %.2f; it opens at %.2f\n",
+               room.width(), room.height(), ratio, *fit);
+  qputenv("QT_SCALE_FACTOR", fitted);
+  qputenv(kFitted, "1");
+  execv("/proc/self/exe", originalArgv);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The command line is read before the application object, so that --help, --version and a
@@ -43,8 +80,10 @@ int main(int argc, char** argv) {
   scatrix::Clock clock = scatrix::SystemClock;
   if (options.clock) clock = *scatrix::FixedClockFromOption(*options.clock);
 
+  std::vector<char*> originalArgv(argv, argv + argc + 1);
   scatrix::PrepareProcess();
   QApplication app(argc, argv);
+  RestartAtAFittingScale(originalArgv.data());
   scatrix::ApplyWindowLook(app);
   scatrix::InstallToolkitTranslation(language);
   scatrix::Shell shell(std::move(clock), language);

@@ -1,0 +1,21 @@
+#include "app/qt/screen_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scatrix {
+
+std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int clientHeight) {
+  const double scale = room.devicePixelRatio;
+  const double width = room.availableWidth * scale;  // physical pixels
+  const double height = room.availableHeight * scale;
+  const double needWidth = clientWidth * scale + 2 * kFrameBorder;
+  const double needHeight = clientHeight * scale + kFrameTitle + kFrameBorder;
+  if (needWidth <= width && needHeight <= height) return std::nullopt;
+  const double fit = std::min((width - 2 * kFrameBorder) / clientWidth,
+                              (height - kFrameTitle - kFrameBorder) / clientHeight);
+  // Two decimals, rounded down, so that the rounding never makes it too large again.
+  return std::max(0.25, std::floor(fit * 100) / 100);
+}
+
+}  // namespace scatrix

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+namespace scatrix {
+
+// What the window needs to know of the screen it opens on, in device-independent pixels as Qt
+// reports them at the scale it runs at.
+struct ScreenRoom {
+  double devicePixelRatio = 1;  // the scale the window would be drawn at
+  int availableWidth = 0;       // the screen less panels and docks
+  int availableHeight = 0;
+};
+
+// The room a window manager's frame takes round the window, in physical pixels: a title bar and
+// thin borders (decorations are not scaled with the program).
+inline constexpr int kFrameTitle = 32;
+inline constexpr int kFrameBorder = 4;
+
+// The scale the fixed-size window (its client width x height in design pixels) is drawn at so
+// that it and its frame fit the available room: the current one when it fits, else the largest
+// that fits. Empty when the current scale fits.
+std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int clientHeight);
+
+}  // namespace scatrix

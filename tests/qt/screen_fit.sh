@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The real window on a virtual screen of a given size at a given scale: the window with room for
+# a frame's title bar must lie on the screen, and at a scale that fits it keeps its design size.
+#   screen_fit.sh PROGRAM WIDTHxHEIGHT SCALE EXPECT      EXPECT: "exact" (856x743 at that scale)
+#                                                               or "fits"
+# Run inside xvfb-run with the screen size given.
+set -euo pipefail
+program=$1 screen=$2 scale=$3 expect=$4
+width=${screen%x*} height=${screen#*x}
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+"$program" --clock 10:00:00 2>"${TMPDIR:-/tmp}/screen_fit.$$.err" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name Scatrix 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window"; cat "${TMPDIR:-/tmp}/screen_fit.$$.err"; exit 1; }
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "screen $screen scale $scale: window at $X,$Y size ${WIDTH}x$HEIGHT"
+cat "${TMPDIR:-/tmp}/screen_fit.$$.err"; rm -f "${TMPDIR:-/tmp}/screen_fit.$$.err"
+# Room for a window manager's title bar (32) and borders (4) is kept.
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || { echo "the window starts off the screen"; exit 1; }
+[ $((WIDTH + 8)) -le "$width" ] && [ $((HEIGHT + 36)) -le "$height" ] || { echo "the window and a frame do not fit"; exit 1; }
+[ $((X + WIDTH)) -le "$width" ] && [ $((Y + HEIGHT)) -le "$height" ] || { echo "the window runs off the screen"; exit 1; }
+if [ "$expect" = exact ]; then
+  want_w=$(awk -v s="$scale" 'BEGIN {printf "%d", 856 * s + 0.5}')
+  want_h=$(awk -v s="$scale" 'BEGIN {printf "%d", 743 * s + 0.5}')
+  [ "$WIDTH" = "$want_w" ] && [ "$HEIGHT" = "$want_h" ] || { echo "expected ${want_w}x$want_h"; exit 1; }
+fi

@@ -1,0 +1,42 @@
+#include "app/qt/screen_fit.h"
+
+#include <gtest/gtest.h>
+
+#include "app/qt/form2.h"
+
+namespace scatrix {
+namespace {
+
+// Screens in device-independent pixels as Qt reports them at each scale (1920x1080 at 1.5 is
+// 1280x720), with and without a 28-pixel panel.
+TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoes) {
+  const struct {
+    double ratio;
+    int width, height;
+    double expected;  // 0: the current scale fits
+  } kCases[] = {
+      {1, 1920, 1080, 0},   {1.25, 1536, 864, 0},  {1.5, 1280, 720, 1.40}, {2, 960, 540, 1.40},
+      {1, 1366, 768, 0.98}, {1, 1366, 740, 0.94},  {1.25, 1093, 614, 0.98}, {2, 683, 384, 0.98},
+      {1, 1280, 1024, 0},   {1, 900, 800, 0},      {1, 860, 800, 0.99},
+  };
+  for (const auto& c : kCases) {
+    const auto fit = FittingScale({c.ratio, c.width, c.height}, Form2::kWidth, Form2::kHeight);
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.ratio);
+    if (c.expected == 0) {
+      EXPECT_FALSE(fit.has_value()) << *fit;
+      continue;
+    }
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_NEAR(*fit, c.expected, 1e-9);
+    // The window and a frame fit at the scale found, and not at one a hundredth larger.
+    const double width = c.width * c.ratio, height = c.height * c.ratio;
+    EXPECT_LE(Form2::kWidth * *fit + 2 * kFrameBorder, width);
+    EXPECT_LE(Form2::kHeight * *fit + kFrameTitle + kFrameBorder, height);
+    const double larger = *fit + 0.01;
+    EXPECT_TRUE(Form2::kWidth * larger + 2 * kFrameBorder > width ||
+                Form2::kHeight * larger + kFrameTitle + kFrameBorder > height);
+  }
+}
+
+}  // namespace
+}  // namespace scatrix
