@@ -1,7 +1,9 @@
 // Properties of the material.dat reader on arbitrary file texts. A refused file leaves the tables
-// untouched and its report names the file; an accepted file always meets every rule the reader
-// enforces. For plain texts (items of digits, '-', '.' and exponents between commas or line
-// breaks) an independent reading decides acceptance and the exact tables as well.
+// untouched and its report names the file and is valid UTF-8 on one line; an accepted file always
+// meets every rule the reader enforces, and a run on its tables ends with only finite numbers
+// drawn, every lookup and sampler result finite. For plain texts (items of digits, '-', '.' and
+// exponents between commas or line breaks) an independent reading decides acceptance and the
+// exact tables as well.
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,8 +15,16 @@
 #include <system_error>
 #include <vector>
 
+#include "app/handlers.h"
+#include "core/memory_form.h"
+#include "core/recording_surface.h"
+#include "core/simulation.h"
 #include "fuzz/fuzz_check.h"
 #include "physics/physics_data.h"
+#include "transport/attenuation.h"
+#include "transport/coherent.h"
+#include "transport/incoherent.h"
+#include "transport/photon_history.h"
 
 namespace {
 
@@ -62,14 +72,38 @@ bool MeetsRules(const PhysicsData& d, int rows) {
     if (r > 1 && !(d.PhantomCoefficients[r][4] > d.PhantomCoefficients[r - 1][4])) return false;
   }
   if (!(d.PhantomCoefficients[rows][4] > 149.5)) return false;
+  // Coefficients, their total and shares as the history computes them from a lookup, at every
+  // row and, below a first row above 5 keV, at 5 keV on the line through rows 1 and 2.
+  const auto usable = [](const double (&mu)[4]) {
+    const double total = (mu[1] + mu[2]) + mu[3];
+    if (!(total >= 1e-300)) return false;
+    for (int c = 1; c <= 3; ++c) {
+      if (!(mu[c] > 0 && mu[c] <= 1e9 && mu[c] / total >= 1e-300)) return false;
+    }
+    return true;
+  };
+  for (int r = 1; r <= rows; ++r) {
+    const auto& row = d.PhantomCoefficients[r];
+    if (!finite(row[4])) return false;
+    if (r > 1 && !(std::log(row[4]) - std::log(d.PhantomCoefficients[r - 1][4]) > 0)) return false;
+    const double mu[4] = {0, row[1], row[2], row[3]};
+    if (!usable(mu)) return false;
+  }
+  if (d.PhantomCoefficients[1][4] > 5) {
+    const scatrix::AttenuationCoefficients at5 = scatrix::LookupAttenuation(d, 5.0);
+    const double mu[4] = {0, at5.coherent, at5.incoherent, at5.photoelectric};
+    if (!usable(mu)) return false;
+  }
   for (int r = 1; r <= kGridPoints; ++r) {
     const double x = d.MomentumTransferGrid[r], c = d.CoherentCumulative[r];
     const double s = d.IncoherentScatterFn[r];
     if (!finite(x) || !finite(c) || !finite(s)) return false;
     if (r > 1 && !(x > d.MomentumTransferGrid[r - 1])) return false;
     if (r > 1 && !(c >= d.CoherentCumulative[r - 1])) return false;
-    if (!(s >= 0)) return false;
+    if (!(s >= 0 && s <= 1e300)) return false;
+    if (r > 1 && !finite(c - d.CoherentCumulative[r - 1])) return false;
   }
+  if (!(d.MomentumTransferGrid[1] >= 0)) return false;
   if (!(d.MomentumTransferGrid[1] < 5 / 12.4)) return false;
   if (!(d.MomentumTransferGrid[kGridPoints] >= 10)) return false;
   if (!(d.CoherentCumulative[kGridPoints] > 0)) return false;
@@ -84,7 +118,7 @@ bool MeetsRules(const PhysicsData& d, int rows) {
                          (d.MomentumTransferGrid[i] - d.MomentumTransferGrid[i - 1]) *
                              (0 - d.CoherentCumulative[i - 1]) /
                              (d.CoherentCumulative[i] - d.CoherentCumulative[i - 1]);
-  if (!(12.4 * lowestQ / 5 <= 1)) return false;
+  if (!(12.4 * lowestQ / 5 <= 1) || !(lowestQ >= 0)) return false;
   for (const auto* mu : {&d.TargetMu, &d.AluminiumMu, &d.CopperMu}) {
     for (int i = 1; i <= kEnergyBins; ++i) {
       if (!finite((*mu)[i]) || !((*mu)[i] >= 0)) return false;
@@ -108,6 +142,86 @@ void CheckAccepted(const PhysicsData& d) {
   FUZZ_CHECK(d.TargetMu[0] == 0 && d.AluminiumMu[0] == 0 && d.CopperMu[0] == 0);
   FUZZ_CHECK(d.IncoherentScatterFnMax == d.IncoherentScatterFn[kGridPoints]);
   FUZZ_CHECK(d.CoherentCumulativeMax == d.CoherentCumulative[kGridPoints]);
+}
+
+// Checks every coordinate of every primitive as it is drawn.
+class FiniteCheckSurface : public scatrix::PrimitiveLogSurface {
+ protected:
+  void Log(const scatrix::Primitive& p) override {
+    FUZZ_CHECK(std::isfinite(p.a) && std::isfinite(p.b) && std::isfinite(p.c) && std::isfinite(p.d));
+  }
+};
+
+bool FiniteScatter(const scatrix::ScatterResult& r, double energy) {
+  return std::isfinite(r.cosScatter) && std::isfinite(r.sinScatter) && r.cosScatter >= -1 &&
+         r.cosScatter <= 1 && r.sinScatter >= 0 && r.sinScatter <= 1 &&
+         std::isfinite(r.newEnergy) && r.newEnergy > 0 && r.newEnergy <= energy;
+}
+
+// What the run needs of accepted tables: lookups and samplers with finite results over the
+// photon energies, and a run of a few photons to its end.
+void RunOnTables(const PhysicsData& d) {
+  for (double energy = 5; energy <= 149.5; energy += 4.5) {
+    const scatrix::AttenuationCoefficients mu = scatrix::LookupAttenuation(d, energy);
+    FUZZ_CHECK(std::isfinite(mu.total) && mu.total > 0);
+    FUZZ_CHECK(mu.photoelectric / mu.total > 0 && mu.coherent / mu.total > 0 &&
+               mu.incoherent / mu.total > 0);
+  }
+  scatrix::Rng rng;
+  rng.Fill();
+  for (double energy : {5.0, 5.5, 30.0, 149.5}) {
+    FUZZ_CHECK(FiniteScatter(scatrix::SampleCoherent(rng, d, energy), energy));
+    FUZZ_CHECK(FiniteScatter(scatrix::SampleIncoherent(rng, d, energy), energy));
+  }
+
+  FiniteCheckSurface picture1, picture2, picture3;
+  scatrix::NullPump pump;
+  scatrix::MemoryForm form;
+  scatrix::Simulation sim{scatrix::Ports{picture1, picture2, picture3, pump, form},
+                          [] { return std::string("12:34:56"); }};
+  sim.data = d;
+  sim.rng.Fill();
+  sim.rng.WarmUp("12:34:56", "12:34:56");
+  for (const auto& [field, text] : {std::pair{scatrix::Field::Text1, "100"},
+                                    {scatrix::Field::Text2, "2.5"}, {scatrix::Field::Text3, "1"},
+                                    {scatrix::Field::Text4, "0"}, {scatrix::Field::Text5, "0"},
+                                    {scatrix::Field::Text6, "20"}, {scatrix::Field::Text11, "20"}}) {
+    form.SetText(field, text);
+  }
+  const scatrix::StartOutcome outcome = scatrix::Start(sim);
+  FUZZ_CHECK(outcome == scatrix::StartOutcome::Ran || outcome == scatrix::StartOutcome::Refused);
+  if (outcome == scatrix::StartOutcome::Ran) {
+    const scatrix::RunState& s = sim.state;
+    FUZZ_CHECK(s.TotalPhotons == 20 && s.TransmittedCount <= 20);
+    FUZZ_CHECK(s.PhotoCount + s.CoherentCount + s.IncoherentCount <=
+               std::int64_t{20} * (scatrix::kMaxInteractions + 1));
+  }
+}
+
+// Every byte of a report belongs to a printable character in well-formed UTF-8, or is a blank.
+bool PrintableUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (c < 0xC2 || c > 0xF4 || i + length > text.size()) return false;
+    char32_t code = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code <= 0x9F) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 bool IsPlainItem(std::string_view item) {
@@ -204,6 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view message = error.what();
     FUZZ_CHECK(!message.empty());
     FUZZ_CHECK(message.find(kFileName) != std::string_view::npos);
+    FUZZ_CHECK(PrintableUtf8(message));
     FUZZ_CHECK(SameTables(out, sentinel));
   }
 
@@ -212,6 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PhysicsData again;
     scatrix::ReadPhysicsData(text, kFileName, again);
     FUZZ_CHECK(SameTables(out, again));
+    RunOnTables(out);
   }
 
   if (const auto verdict = ReadPlain(text)) {

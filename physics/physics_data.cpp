@@ -28,6 +28,28 @@ constexpr double HighestPhotonEnergy = 149.5;
 // grid must start below it for the inversion of the cumulative table to yield usable values.
 const double LowestGridTop = 5.0 / 12.4;
 
+// Limits that keep the arithmetic of the photon history and of the samplers finite; data/README.md
+// derives each from the computation it protects.
+// The shortest free path, 6.71e-5 / total cm, must still move a coordinate of the slab's 15 cm
+// half-width: totals up to 4.4e10 per cm do, and three coefficients of at most 1e9 stay below.
+constexpr double kMaxPhantomCoefficient = 1e9;
+// The longest free path, 9.70 / total cm, and the exit point reached by it stay finite.
+constexpr double kMinPhantomTotal = 1e-300;
+// Each coefficient over the total, the interaction choice's probabilities, stays a normal double
+// with room for the rounding of the log-log interpolation between rows.
+constexpr double kMinPhantomShare = 1e-300;
+// The lowest energy the attenuation lookup is asked for.
+constexpr double LowestLookupEnergy = 5.0;
+// The incoherent sampler multiplies a difference of this function by a distance of less than
+// 10 per angstrom before it divides by the grid step.
+constexpr double kMaxIncoherentFunction = 1e300;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
 // What the next item of the file stands for, as the report names it.
 struct Expected {
   const char* description;  // may hold one %d for `index`
@@ -40,21 +62,62 @@ std::string Describe(const Expected& what) {
   return text;
 }
 
-// Item text as it may appear inside a one-line report: shortened, control bytes escaped.
+// Length of the well-formed UTF-8 sequence of a printable character at the start of `text`, or 0:
+// no overlong forms, surrogates or code points above U+10FFFF, and no C1 control characters.
+std::size_t PrintableUtf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length;
+  char32_t code;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  if (code <= 0x9F) return 0;
+  return length;
+}
+
+// Item text as it may appear inside a one-line report: shortened, and every byte that is not part
+// of a printable character in valid UTF-8 escaped, so a report is always valid UTF-8.
 std::string Quote(std::string_view text) {
   constexpr std::size_t kLimit = 24;
   std::string out = "\"";
-  for (std::size_t i = 0; i < text.size() && i < kLimit; ++i) {
+  std::size_t i = 0;
+  while (i < text.size() && i < kLimit) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
       out += static_cast<char>(c);
+      ++i;
+      continue;
     }
+    const std::size_t length = c >= 0x80 ? PrintableUtf8Length(text.substr(i)) : 0;
+    if (length > 0 && i + length <= kLimit) {
+      out += text.substr(i, length);
+      i += length;
+      continue;
+    }
+    if (length > 0) break;  // a character the limit would cut goes with the rest
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+    ++i;
   }
-  if (text.size() > kLimit) out += "...";
+  if (i < text.size()) out += "...";
   return out + "\"";
 }
 
@@ -149,12 +212,43 @@ void ReadRowCount(MaterialFileReader& file, int& rows) {
   rows = static_cast<int>(n.number);
 }
 
+const char* const kCoefficientNames[] = {
+    nullptr, "the coherent coefficient of phantom row %d",
+    "the incoherent coefficient of phantom row %d",
+    "the photoelectric coefficient of phantom row %d"};
+const char* const kColumnNames[] = {nullptr, "coherent", "incoherent", "photoelectric"};
+
+// The three coefficients of one energy as the photon history uses them: their total, each one's
+// share of it. `where` names the energy ("phantom row 3", "5 keV (extended from rows 1 and 2)");
+// a broken limit is reported at the item of the coefficient concerned, cells[column].
+void CheckCoefficientSet(MaterialFileReader& file, const double (&mu)[4], const Value* const (&cells)[4],
+                         const std::string& where) {
+  for (int column = 1; column <= 3; ++column) {
+    if (!(mu[column] > 0 && mu[column] <= kMaxPhantomCoefficient)) {
+      file.Refuse(*cells[column], "phantom coefficients must lie above 0 and at most 1e9 per cm; the " +
+                                      std::string(kColumnNames[column]) + " coefficient at " +
+                                      where + " is " + Number(mu[column]));
+    }
+  }
+  const double total = (mu[1] + mu[2]) + mu[3];
+  if (!(total >= kMinPhantomTotal)) {
+    file.Refuse(*cells[3], "the three phantom coefficients must add up to at least 1e-300 per cm; "
+                           "at " + where + " they add up to " + Number(total));
+  }
+  for (int column = 1; column <= 3; ++column) {
+    const double share = mu[column] / total;
+    if (!(share >= kMinPhantomShare)) {
+      file.Refuse(*cells[column], "each phantom coefficient must be at least 1e-300 of the three's "
+                                  "total; at " + where + " the " + kColumnNames[column] +
+                                      " coefficient " + Number(mu[column]) + " is " +
+                                      Number(share) + " of " + Number(total) + " per cm");
+    }
+  }
+}
+
 void ReadPhantomRows(MaterialFileReader& file, int rows, PhysicsData& data) {
-  static const char* const kCoefficientNames[] = {
-      nullptr, "the coherent coefficient of phantom row %d",
-      "the incoherent coefficient of phantom row %d",
-      "the photoelectric coefficient of phantom row %d"};
   Value previous{};
+  Value cells[4]{};
   for (int r = 1; r <= rows; ++r) {
     auto& row = data.PhantomCoefficients[r];
     const Value energy = file.Read({"the energy (MeV) of phantom row %d", r});
@@ -164,22 +258,58 @@ void ReadPhantomRows(MaterialFileReader& file, int rows, PhysicsData& data) {
       file.Refuse(energy, "phantom energies must be above 0; row " + std::to_string(r) + " has " +
                               Text(energy) + " MeV");
     }
+    if (!std::isfinite(row[4])) {
+      file.Refuse(energy, "phantom energies in keV must be finite numbers; row " +
+                              std::to_string(r) + " has " + Text(energy) + " MeV");
+    }
     if (r > 1 && !(row[4] > data.PhantomCoefficients[r - 1][4])) {
       file.Refuse(energy, "phantom energies must rise strictly; " + Text(energy) +
                               " MeV follows " + Text(previous) + " MeV");
+    }
+    // The lookup divides by the difference of the logarithms of neighbouring row energies.
+    if (r > 1 && !(std::log(row[4]) - std::log(data.PhantomCoefficients[r - 1][4]) > 0)) {
+      file.Refuse(energy, "phantom energies must rise by more than the rounding of their "
+                          "logarithms; " + Text(energy) + " MeV follows " + Text(previous) +
+                              " MeV");
     }
     if (r == rows && !(row[4] > HighestPhotonEnergy)) {
       file.Refuse(energy, "the last phantom energy must lie above 149.5 keV; row " +
                               std::to_string(r) + " has " + Text(energy) + " MeV");
     }
     previous = energy;
+    const Value* const cellRefs[4] = {nullptr, &cells[1], &cells[2], &cells[3]};
+    double mu[4] = {};
     for (int column = 1; column <= 3; ++column) {
-      const Value c = file.Read({kCoefficientNames[column], r});
-      row[column] = c.number;
-      if (!(c.number > 0)) {
-        file.Refuse(c, "phantom coefficients must be above 0; " +
-                           Describe({kCoefficientNames[column], r}) + " is " + Text(c));
+      cells[column] = file.Read({kCoefficientNames[column], r});
+      row[column] = mu[column] = cells[column].number;
+      if (!(cells[column].number > 0)) {
+        file.Refuse(cells[column], "phantom coefficients must be above 0; " +
+                                       Describe({kCoefficientNames[column], r}) + " is " +
+                                       Text(cells[column]));
       }
+      if (!(cells[column].number <= kMaxPhantomCoefficient)) {
+        file.Refuse(cells[column], "phantom coefficients must lie above 0 and at most 1e9 per cm; "
+                                   "the " + std::string(kColumnNames[column]) +
+                                       " coefficient at phantom row " + std::to_string(r) +
+                                       " is " + Text(cells[column]));
+      }
+    }
+    CheckCoefficientSet(file, mu, cellRefs, "phantom row " + std::to_string(r));
+
+    // Photons down to 5 keV below a first row above it are looked up on the line through rows 1
+    // and 2, extended: computed here exactly as the lookup computes it, and held to the same
+    // limits. Everywhere else a looked-up value lies between those of two rows.
+    if (r == 2 && data.PhantomCoefficients[1][4] > LowestLookupEnergy) {
+      const auto& lo = data.PhantomCoefficients[1];
+      const auto& hi = data.PhantomCoefficients[2];
+      const double lnE0 = std::log(lo[4]);
+      const double t = (std::log(LowestLookupEnergy) - lnE0) / (std::log(hi[4]) - lnE0);
+      double extended[4] = {};
+      for (int c = 1; c <= 3; ++c) {
+        const double ln0 = std::log(lo[c]);
+        extended[c] = std::exp(ln0 + t * (std::log(hi[c]) - ln0));
+      }
+      CheckCoefficientSet(file, extended, cellRefs, "5 keV (extended from rows 1 and 2)");
     }
   }
 }
@@ -195,6 +325,12 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
 
     const Value x = file.Read({"the momentum transfer x at grid point %d", r});
     grid[r] = x.number;
+    // Both samplers compute x = sin(T/2) / wavelength, never below 0; from a first point at or
+    // above 0 every grid step is finite, and the incoherent sampler's distance from a bracket's
+    // lower point stays below 10 per angstrom.
+    if (r == 1 && !(grid[1] >= 0)) {
+      file.Refuse(x, "the momentum-transfer grid must not start below 0; it starts at " + Text(x));
+    }
     if (r == 1 && !(grid[1] < LowestGridTop)) {
       file.Refuse(x, "the momentum-transfer grid must start below 5/12.4 = 0.4032 per angstrom; "
                      "it starts at " + Text(x));
@@ -215,6 +351,11 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
       file.Refuse(c, "the coherent cumulative table must not decrease; " + Text(c) + " follows " +
                          previousC + at);
     }
+    // The coherent sampler divides by these steps.
+    if (r > 1 && !std::isfinite(coherent[r] - coherent[r - 1])) {
+      file.Refuse(c, "the coherent cumulative table must rise by finite steps; " + Text(c) +
+                         " follows " + previousC + at);
+    }
     if (r == 2 && coherent[2] == coherent[1] && coherent[2] > 0) {
       file.Refuse(c, "the coherent cumulative table must not start with two equal values above 0; "
                      "points 1 and 2 are both " + Text(c));
@@ -231,11 +372,16 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
       const double lowestQ = grid[r - 1] + (grid[r] - grid[r - 1]) * (0 - coherent[r - 1]) /
                                                (coherent[r] - coherent[r - 1]);
       if (!(lowestQ < LowestGridTop)) {
-        char lowest[32];
-        std::snprintf(lowest, sizeof lowest, "%.6g", lowestQ);
         file.Refuse(c, "the coherent cumulative table must give momentum transfers below 5/12.4 "
                        "= 0.4032 per angstrom; its first rise, up to point " +
-                       std::to_string(r) + ", starts at x = " + lowest);
+                       std::to_string(r) + ", starts at x = " + Number(lowestQ));
+      }
+      // The sampler tests only x against its upper end; a negative x would carry the cosine of
+      // the angle below -1.
+      if (!(lowestQ >= 0)) {
+        file.Refuse(c, "the coherent cumulative table must not give momentum transfers below 0; "
+                       "its first rise, up to point " + std::to_string(r) + ", starts at x = " +
+                       Number(lowestQ));
       }
     }
     previousC = Text(c);
@@ -244,6 +390,9 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
     incoherent[r] = s.number;
     if (incoherent[r] < 0) {
       file.Refuse(s, "the incoherent scattering function must not be negative; " + Text(s) + at);
+    }
+    if (incoherent[r] > kMaxIncoherentFunction) {
+      file.Refuse(s, "the incoherent scattering function must not exceed 1e300; " + Text(s) + at);
     }
     if (r == kGridPoints && !(incoherent[r] > 0)) {
       file.Refuse(s, "the incoherent scattering function must be above 0 at point 45; it is " +

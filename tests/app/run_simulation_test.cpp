@@ -8,6 +8,7 @@
 #include "app/handlers.h"
 #include "tests/app/test_window.h"
 #include "tests/views/view_fixture.h"
+#include "transport/photon_history.h"
 #include "views/scene_views.h"
 
 namespace scatrix {
@@ -239,6 +240,39 @@ TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons
       << DescribeAll(f.plan.primitives);
   EXPECT_EQ(f.side.primitives, Concat(sideOutline, SideSetup(false, 500)))
       << DescribeAll(f.side.primitives);
+}
+
+TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractions) {
+  SCATRIX_LOADED_WINDOW(w);
+  // Coherent scattering a trillion times likelier than anything else, by at most 1e-6 degrees,
+  // and flights of about 1e-9 cm: the photon crawls on along its entry ray, and a history ends
+  // only when the interaction draw is 0, so most reach the bound.
+  PhysicsData& d = w.sim.data;
+  for (int r = 1; r <= 37; ++r) {
+    d.PhantomCoefficients[r][1] = 1e9;
+    d.PhantomCoefficients[r][2] = 1e-3;
+    d.PhantomCoefficients[r][3] = 1e-3;
+  }
+  d.MomentumTransferGrid[2] = 1e-12;
+  for (int j = 2; j <= 45; ++j) d.CoherentCumulative[j] = 1;
+  d.CoherentCumulativeMax = 1;
+  w.form.SetText(Field::Text6, "6");
+  for (int run = 1; run <= 2; ++run) {
+    const RunState before = w.sim.state;
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
+    const RunState& s = w.sim.state;
+    const std::int64_t ended = s.PhotoCount - before.PhotoCount;
+    const std::int64_t scattered =
+        (s.CoherentCount - before.CoherentCount) + (s.IncoherentCount - before.IncoherentCount);
+    ASSERT_LT(ended, 6) << "no history reached the bound; the test needs one";
+    EXPECT_EQ(s.TransmittedCount, before.TransmittedCount);
+    // Each abandoned history had exactly the bound's interactions and nothing after them.
+    EXPECT_GE(scattered, (6 - ended) * kMaxInteractions);
+    EXPECT_LE(scattered, 6 * kMaxInteractions);
+    ASSERT_EQ(w.form.messages.size(), static_cast<std::size_t>(run)) << "one report per run";
+    EXPECT_EQ(w.form.messages.back().code, MessageCode::HistoryAbandoned);
+    EXPECT_EQ(w.form.messages.back().args, std::vector<std::string>{"10000"});
+  }
 }
 
 }  // namespace

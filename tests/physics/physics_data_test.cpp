@@ -234,6 +234,80 @@ std::vector<Broken> BrokenFiles() {
        kAt.Coherent(5),
        "the coherent cumulative table must give momentum transfers below 5/12.4 = 0.4032 per "
        "angstrom; its first rise, up to point 5, starts at x = 0.6"},
+      {"grid_starts_below_0", [](auto& v) { Set(v, kAt.X(1), "-1"); }, kAt.X(1),
+       "the momentum-transfer grid must not start below 0; it starts at -1"},
+      {"grid_step_overflows",
+       [](auto& v) {
+         Set(v, kAt.X(1), "-1.7e308");
+         Set(v, kAt.X(2), "1.7e308");
+       },
+       kAt.X(1), "the momentum-transfer grid must not start below 0; it starts at -1.7e308"},
+      {"coherent_dominates_below_60_keV",
+       [](auto& v) {
+         for (int r = 1; r <= 2; ++r) {
+           Set(v, CoefficientItem(r, 1), "1e300");
+           Set(v, CoefficientItem(r, 2), "1e-300");
+           Set(v, CoefficientItem(r, 3), "1e-300");
+         }
+       },
+       CoefficientItem(1, 1),
+       "phantom coefficients must lie above 0 and at most 1e9 per cm; the coherent coefficient at "
+       "phantom row 1 is 1e300"},
+      {"coefficient_above_1e9", [](auto& v) { Set(v, CoefficientItem(2, 2), "1.000001e9"); },
+       CoefficientItem(2, 2),
+       "phantom coefficients must lie above 0 and at most 1e9 per cm; the incoherent coefficient "
+       "at phantom row 2 is 1.000001e9"},
+      {"share_below_1e-300",
+       [](auto& v) {
+         Set(v, CoefficientItem(2, 1), "1e8");
+         Set(v, CoefficientItem(2, 3), "1e-293");
+       },
+       CoefficientItem(2, 3),
+       "each phantom coefficient must be at least 1e-300 of the three's total; at phantom row 2 "
+       "the photoelectric coefficient 1e-293 is 1e-301 of 1e+08 per cm"},
+      {"total_below_1e-300",
+       [](auto& v) {
+         for (int c = 1; c <= 3; ++c) Set(v, CoefficientItem(3, c), "3e-301");
+       },
+       CoefficientItem(3, 3),
+       "the three phantom coefficients must add up to at least 1e-300 per cm; at phantom row 3 "
+       "they add up to 9e-301"},
+      {"extended_to_5_keV_overflows",
+       [](auto& v) {
+         Set(v, EnergyItem(1), "0.006");
+         Set(v, EnergyItem(2), "0.006001");
+       },
+       CoefficientItem(2, 3),
+       "phantom coefficients must lie above 0 and at most 1e9 per cm; the photoelectric "
+       "coefficient at 5 keV (extended from rows 1 and 2) is inf"},
+      {"energy_in_keV_not_finite", [](auto& v) { Set(v, EnergyItem(3), "1e306"); }, EnergyItem(3),
+       "phantom energies in keV must be finite numbers; row 3 has 1e306 MeV"},
+      {"energy_logarithms_equal",
+       [](auto& v) {
+         Set(v, EnergyItem(1), "0.009");
+         Set(v, EnergyItem(2), "0.0090000000000000011");
+       },
+       EnergyItem(2),
+       "phantom energies must rise by more than the rounding of their logarithms; "
+       "0.0090000000000000011 MeV follows 0.009 MeV"},
+      {"coherent_step_overflows",
+       [](auto& v) {
+         Set(v, kAt.Coherent(1), "-1.7e308");
+         Set(v, kAt.Coherent(2), "1.7e308");
+       },
+       kAt.Coherent(2),
+       "the coherent cumulative table must rise by finite steps; 1.7e308 follows -1.7e308 at "
+       "point 2"},
+      {"coherent_gives_x_below_0",
+       [](auto& v) {
+         Set(v, kAt.Coherent(1), "1");
+         Set(v, kAt.Coherent(2), "1.01");
+       },
+       kAt.Coherent(2),
+       "the coherent cumulative table must not give momentum transfers below 0; its first rise, "
+       "up to point 2, starts at x = -20"},
+      {"incoherent_above_1e300", [](auto& v) { Set(v, kAt.Incoherent(7), "1.1e300"); },
+       kAt.Incoherent(7), "the incoherent scattering function must not exceed 1e300; 1.1e300 at point 7"},
       {"incoherent_negative", [](auto& v) { Set(v, kAt.Incoherent(5), "-1e-9"); },
        kAt.Incoherent(5), "the incoherent scattering function must not be negative; -1e-9 at point 5"},
       {"incoherent_0_at_45", [](auto& v) { Set(v, kAt.Incoherent(45), "0"); }, kAt.Incoherent(45),
@@ -293,6 +367,41 @@ TEST(PhysicsData, ReportGivesTheLineOfTheItem) {
             "777777777777777777777777...");
 }
 
+TEST(PhysicsData, ReportQuotesOnlyPrintableUtf8AndEscapesEveryOtherByte) {
+  struct Row {
+    const char* name;
+    std::string item;
+    const char* quoted;
+  };
+  const Row rows[] = {
+      {"two-byte character kept", "1\xC3\xA9", "\"1\xC3\xA9\""},
+      {"three-byte character kept", "\xEF\xBC\x91", "\"\xEF\xBC\x91\""},
+      {"four-byte character kept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+      {"lone continuation byte", "1\x80", "\"1\\x80\""},
+      {"Latin-1 byte", "1\xE9x", "\"1\\xE9x\""},
+      {"truncated sequence", "\xE2\x82", "\"\\xE2\\x82\""},
+      {"overlong slash", "\xC0\xAF", "\"\\xC0\\xAF\""},
+      {"surrogate", "\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
+      {"C1 control", "\xC2\x85", "\"\\xC2\\x85\""},
+      {"control byte and quote", "a\x01\"", "\"a\\x01\\x22\""},
+      {"character cut by the limit", std::string(23, 'a') + "\xC3\xA9", nullptr},
+  };
+  for (const Row& row : rows) {
+    const std::string report = Report("3\n0\n" + row.item + ",1\n");
+    const std::string head = "material.dat, item 3 (line 3): ";
+    if (row.quoted == nullptr) {
+      EXPECT_EQ(report, head + "\"" + std::string(23, 'a') +
+                            "...\" is not a number; expected the energy (MeV) of phantom row 1")
+          << row.name;
+    } else {
+      EXPECT_EQ(report, head + row.quoted + " is not a number; expected the energy (MeV) of "
+                                            "phantom row 1")
+          << row.name;
+    }
+  }
+}
+
 TEST(PhysicsData, BoundaryValuesThatKeepTheRulesAreAccepted) {
   struct Row {
     const char* name;
@@ -307,7 +416,27 @@ TEST(PhysicsData, BoundaryValuesThatKeepTheRulesAreAccepted) {
          Set(v, kAt.X(2), "0.41");
          Set(v, kAt.X(3), "0.42");
        }},
-      {"grid starting below 0", [](auto& v) { Set(v, kAt.X(1), "-1"); }},
+      {"grid starting at 0 exactly", [](auto& v) { Set(v, kAt.X(1), "-0"); }},
+      {"first phantom row above 5 keV", [](auto& v) { Set(v, EnergyItem(1), "0.006"); }},
+      {"phantom coefficients of 1e9 per cm", [](auto& v) { Set(v, CoefficientItem(2, 1), "1e9"); }},
+      {"a phantom coefficient 1e-300 of the total",
+       [](auto& v) {
+         Set(v, CoefficientItem(2, 1), "1");
+         Set(v, CoefficientItem(2, 2), "1e-300");
+         Set(v, CoefficientItem(2, 3), "1e-300");
+       }},
+      {"phantom coefficients adding up to 1e-300 per cm",
+       [](auto& v) {
+         Set(v, CoefficientItem(2, 1), "5e-301");
+         Set(v, CoefficientItem(2, 2), "2.5e-301");
+         Set(v, CoefficientItem(2, 3), "2.5e-301");
+       }},
+      {"incoherent function of 1e300", [](auto& v) { Set(v, kAt.Incoherent(45), "1e300"); }},
+      {"grid starting above 0, incoherent function extended below 0",
+       [](auto& v) {
+         Set(v, kAt.X(1), "0.1");
+         Set(v, kAt.Incoherent(1), "0");
+       }},
       {"grid ending far above 10", [](auto& v) { Set(v, kAt.X(45), "1e6"); }},
       {"coherent table starting with two zeros", [](auto& v) { Set(v, kAt.Coherent(2), "0"); }},
       {"coherent table rising first from x = 0.4",
