@@ -63,7 +63,7 @@ std::string Describe(const Expected& what) {
 }
 
 // Length of the well-formed UTF-8 sequence of a printable character at the start of `text`, or 0:
-// no overlong forms, surrogates or code points above U+10FFFF, and no C1 control characters.
+// no overlong forms, surrogates or code points above U+10FFFF, no control characters.
 std::size_t PrintableUtf8Length(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
@@ -88,7 +88,8 @@ std::size_t PrintableUtf8Length(std::string_view text) {
   }
   const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  if (code <= 0x9F) return 0;
+  // C1 controls, and the line and paragraph separators that would break a one-line report.
+  if (code <= 0x9F || code == 0x2028 || code == 0x2029) return 0;
   return length;
 }
 

@@ -384,6 +384,7 @@ TEST(PhysicsData, ReportQuotesOnlyPrintableUtf8AndEscapesEveryOtherByte) {
       {"surrogate", "\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},
       {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
       {"C1 control", "\xC2\x85", "\"\\xC2\\x85\""},
+      {"line separator", "\xE2\x80\xA8", "\"\\xE2\\x80\\xA8\""},
       {"control byte and quote", "a\x01\"", "\"a\\x01\\x22\""},
       {"character cut by the limit", std::string(23, 'a') + "\xC3\xA9", nullptr},
   };
