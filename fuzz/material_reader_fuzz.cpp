@@ -24,6 +24,7 @@
 #include "transport/attenuation.h"
 #include "transport/coherent.h"
 #include "transport/incoherent.h"
+#include "transport/lookups.h"
 #include "transport/photon_history.h"
 
 namespace {
@@ -160,7 +161,9 @@ bool FiniteScatter(const scatrix::ScatterResult& r, double energy) {
 
 // What the run needs of accepted tables: lookups and samplers with finite results over the
 // photon energies, and a run of a few photons to its end.
-void RunOnTables(const PhysicsData& d) {
+void RunOnTables(const PhysicsData& read) {
+  PhysicsData d = read;
+  scatrix::PrepareLookups(d);
   for (double energy = 5; energy <= 149.5; energy += 4.5) {
     const scatrix::AttenuationCoefficients mu = scatrix::LookupAttenuation(d, energy);
     FUZZ_CHECK(std::isfinite(mu.total) && mu.total > 0);
