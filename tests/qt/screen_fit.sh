@@ -9,7 +9,7 @@ program=$1 screen=$2 scale=$3 expect=$4
 width=${screen%x*} height=${screen#*x}
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-"$program" --clock 10:00:00 2>"${TMPDIR:-/tmp}/screen_fit.$$.err" &
+"$program" --lang ja --clock 10:00:00 2>"${TMPDIR:-/tmp}/screen_fit.$$.err" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 window=""
