@@ -1,0 +1,151 @@
+"""A small WebDriver client for headless Chromium through chromedriver (standard library only).
+
+Clicks and keystrokes go through WebDriver's actions, which chromedriver delivers as real input
+events (mouse presses at the element's position, key presses with the focused element).
+"""
+
+import base64
+import contextlib
+import json
+import os
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+
+def FreePort():
+    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+class WebDriverError(RuntimeError):
+    pass
+
+
+class Browser:
+    ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
+
+    def __init__(self, width=1000, height=800, language='ja', scale=1):
+        self.port = FreePort()
+        self.driver = subprocess.Popen(
+            ['chromedriver', '--port=%d' % self.port, '--allowed-ips=127.0.0.1'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while True:
+            try:
+                self._request('GET', '/status', timeout=2)
+                break
+            except (OSError, WebDriverError):
+                if time.time() > deadline:
+                    raise
+                time.sleep(0.1)
+        args = ['--headless=new', '--disable-gpu', '--disable-background-networking',
+                '--disable-component-update', '--disable-default-apps', '--disable-sync',
+                '--no-first-run', '--metrics-recording-only', '--disable-extensions',
+                '--allow-file-access-from-files', '--window-size=%d,%d' % (width, height),
+                '--force-device-scale-factor=%s' % scale, '--lang=%s' % language,
+                '--user-data-dir=%s' % os.path.join(os.environ.get('TMPDIR', '/tmp'),
+                                                     'scatrix-web-%d' % self.port)]
+        if os.geteuid() == 0:
+            args.append('--no-sandbox')
+        caps = {'capabilities': {'alwaysMatch': {
+            'browserName': 'chrome',
+            'goog:chromeOptions': {'binary': '/usr/bin/chromium', 'args': args,
+                                   'prefs': {'intl.accept_languages': language}},
+            'goog:loggingPrefs': {'browser': 'ALL'},
+        }}}
+        self.session = self._request('POST', '/session', caps)['sessionId']
+
+    def _request(self, method, path, body=None, timeout=120):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request('http://127.0.0.1:%d%s' % (self.port, path), data=data,
+                                         method=method,
+                                         headers={'Content-Type': 'application/json'})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read().decode()).get('value')
+        except urllib.error.HTTPError as error:
+            raise WebDriverError('%s %s: %s' % (method, path, error.read().decode()[:2000]))
+
+    def _session(self, method, path, body=None, timeout=120):
+        return self._request(method, '/session/%s%s' % (self.session, path), body, timeout)
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self._request('DELETE', '/session/%s' % self.session, timeout=10)
+        self.driver.terminate()
+        with contextlib.suppress(Exception):
+            self.driver.wait(10)
+
+    def open(self, url):
+        self._session('POST', '/url', {'url': url})
+
+    def run(self, script, *args):
+        return self._session('POST', '/execute/sync', {'script': script, 'args': list(args)})
+
+    def run_async(self, script, *args):
+        return self._session('POST', '/execute/async', {'script': script, 'args': list(args)})
+
+    def element(self, element_id):
+        found = self._session('POST', '/element', {'using': 'css selector',
+                                                    'value': '#' + element_id})
+        if self.ELEMENT not in found: raise WebDriverError(repr(found))
+        return found[self.ELEMENT]
+
+    def wait_for(self, script, timeout=30, what=''):
+        deadline = time.time() + timeout
+        while True:
+            value = self.run(script)
+            if value:
+                return value
+            if time.time() > deadline:
+                raise AssertionError('timed out waiting for ' + (what or script))
+            time.sleep(0.02)
+
+    def click(self, element_id):
+        """A real mouse click at the middle of the element."""
+        element = self.element(element_id)
+        self._session('POST', '/actions', {'actions': [{
+            'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+            'actions': [
+                {'type': 'pointerMove', 'duration': 0, 'origin': {self.ELEMENT: element},
+                 'x': 0, 'y': 0},
+                {'type': 'pointerDown', 'button': 0},
+                {'type': 'pointerUp', 'button': 0},
+            ]}]})
+        self._session('DELETE', '/actions')
+
+    def keys(self, text):
+        """Real key presses, to the focused element; '\\ue009a' style codes allowed."""
+        actions = []
+        for ch in text:
+            actions.append({'type': 'keyDown', 'value': ch})
+            actions.append({'type': 'keyUp', 'value': ch})
+        self._session('POST', '/actions', {'actions': [{'type': 'key', 'id': 'keyboard',
+                                                        'actions': actions}]})
+        self._session('DELETE', '/actions')
+
+    def select_all_and_type(self, element_id, text):
+        """Clicks into a field, selects what it holds with Ctrl+A and types `text` over it."""
+        self.click(element_id)
+        control = '\ue009'
+        element = self.element(element_id)
+        del element
+        self._session('POST', '/actions', {'actions': [{'type': 'key', 'id': 'keyboard',
+                                                        'actions': [
+            {'type': 'keyDown', 'value': control}, {'type': 'keyDown', 'value': 'a'},
+            {'type': 'keyUp', 'value': 'a'}, {'type': 'keyUp', 'value': control}]}]})
+        self._session('DELETE', '/actions')
+        self.keys(text)
+
+    def screenshot(self, path):
+        data = self._session('GET', '/screenshot')
+        with open(path, 'wb') as out:
+            out.write(base64.b64decode(data))
+
+    def console(self):
+        return self._session('GET', '/se/log', None) if False else self._request(
+            'POST', '/session/%s/se/log' % self.session, {'type': 'browser'})

@@ -1,0 +1,63 @@
+#include "web/page.h"
+
+#include <emscripten.h>
+
+namespace scatrix::web {
+
+namespace {
+
+// clang-format off
+EM_JS(int, PageLanguageIsEnglish, (), { return ScatrixPage.language === 'en' ? 1 : 0; });
+EM_JS(int, ClockSettingLength, (), {
+  return ScatrixPage.clock === null ? -1 : lengthBytesUTF8(ScatrixPage.clock);
+});
+EM_JS(void, CopyClockSetting, (char* out, int size), { stringToUTF8(ScatrixPage.clock, out, size); });
+EM_JS(int, TakeEventKind, (int* slot, int* textLength), {
+  const event = ScatrixPage.TakeEvent();
+  if (!event) return 0;
+  HEAP32[slot >> 2] = event.slot;
+  HEAP32[textLength >> 2] = lengthBytesUTF8(event.text);
+  return event.kind;
+});
+EM_JS(void, CopyEventText, (char* out, int size), {
+  stringToUTF8(ScatrixPage.CurrentText(), out, size);
+});
+EM_ASYNC_JS(void, WaitForEventAsync, (), { await ScatrixPage.WaitForEvent(); });
+EM_ASYNC_JS(void, YieldAsync, (), { await ScatrixPage.YieldToBrowser(); });
+EM_ASYNC_JS(void, SleepAsync, (double ms), { await ScatrixPage.Sleep(ms); });
+// clang-format on
+
+}  // namespace
+
+PageLanguage AskedLanguage() {
+  return PageLanguageIsEnglish() ? PageLanguage::English : PageLanguage::Japanese;
+}
+
+std::string ClockSetting() {
+  const int length = ClockSettingLength();
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  CopyClockSetting(text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+PageEvent TakeEvent() {
+  PageEvent event;
+  int slot = 0, length = 0;
+  event.kind = static_cast<EventKind>(TakeEventKind(&slot, &length));
+  event.slot = slot;
+  if (event.kind != EventKind::None && length > 0) {
+    event.text.assign(static_cast<std::size_t>(length) + 1, '\0');
+    CopyEventText(event.text.data(), length + 1);
+    event.text.resize(static_cast<std::size_t>(length));
+  }
+  return event;
+}
+
+void WaitForEvent() { WaitForEventAsync(); }
+void YieldToBrowser() { YieldAsync(); }
+void Sleep(double ms) { SleepAsync(ms); }
+double Now() { return emscripten_get_now(); }
+
+}  // namespace scatrix::web

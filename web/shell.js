@@ -1,0 +1,293 @@
+// The page's side of the browser edition. It builds the controls the module describes, shows
+// what the module draws and writes, and queues every click and edit for the module's event pump.
+// Nothing here calls into the module: a run may be suspended inside the pump at any moment, and
+// a call into a suspended module corrupts its memory. The module takes the queue when it pumps.
+'use strict';
+
+var ScatrixPage = (function () {
+  const params = new URLSearchParams(window.location.search);
+
+  // Japanese unless ?lang=en, or the browser's language is not Japanese (?lang=ja forces it).
+  function Language() {
+    const asked = params.get('lang');
+    if (asked === 'en' || asked === 'ja') return asked;
+    const browser = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return browser.toLowerCase().startsWith('ja') ? 'ja' : 'en';
+  }
+  const language = Language();
+  document.documentElement.lang = language;
+
+  // Words of the page around the form (loading, the end); the form's own captions and messages
+  // come from the module.
+  const kWords = {
+    ja: {loading: '読み込み中…', ended: 'シミュレーションを終了しました。',
+         again: 'もう一度始める', ok: 'OK'},
+    en: {loading: 'Loading…', ended: 'The simulator has ended.',
+         again: 'Start again', ok: 'OK'},
+  }[language];
+
+  const form = document.getElementById('Form2');
+  const stage = document.getElementById('stage');
+  const notice = document.getElementById('notice');
+  notice.textContent = kWords.loading;
+
+  // The event queue: {kind, slot, text}. Kinds as the module numbers them.
+  const kStart = 1, kClear = 2, kExit = 3, kEdit = 4, kCheck = 5;
+  const queue = [];
+  let wake = null;
+  function Post(event) {
+    queue.push(event);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+  let current = null;
+
+  // A yield that returns as soon as the browser has run what is due (input, a frame): a message
+  // to ourselves, not a timer, which the browser would clamp to several milliseconds.
+  const channel = new MessageChannel();
+  const resumes = [];
+  channel.port1.onmessage = function () {
+    const resume = resumes.shift();
+    if (resume) resume();
+  };
+
+  // Canvas contexts of the three pictures and a scratch canvas per picture for text.
+  const pictures = [];
+  function Picture(n) {
+    return pictures[n];
+  }
+
+  function Px(twips) {
+    return Math.round(twips / 15);
+  }
+
+  function Css(element, left, top, width, height) {
+    element.style.left = left + 'px';
+    element.style.top = top + 'px';
+    if (width > 0) element.style.width = width + 'px';
+    if (height > 0) element.style.height = height + 'px';
+  }
+
+  // Scales the whole form down to fit a viewport smaller than it.
+  function Fit() {
+    const w = form.offsetWidth, h = form.offsetHeight;
+    if (!w || !h) return;
+    const scale = Math.min(1, window.innerWidth / w, window.innerHeight / h);
+    stage.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+    stage.style.width = w + 'px';
+    stage.style.height = h + 'px';
+  }
+  window.addEventListener('resize', Fit);
+
+  function ShowNotice(text, withReload) {
+    notice.textContent = text;
+    if (withReload) {
+      const button = document.createElement('button');
+      button.id = 'Reload';
+      button.textContent = kWords.again;
+      button.addEventListener('click', function () { window.location.reload(); });
+      notice.appendChild(document.createElement('br'));
+      notice.appendChild(button);
+    }
+    notice.hidden = false;
+  }
+
+  const api = {
+    language: language,
+    clock: params.get('clock'),
+    running: 0,
+
+    // Module side ------------------------------------------------------------------------
+    SetTitle(text) {
+      document.title = text;
+    },
+    SetSize(widthPx, heightPx) {
+      form.style.width = widthPx + 'px';
+      form.style.height = heightPx + 'px';
+    },
+    // One control of the layout table (positions in twips).
+    AddControl(row) {
+      let element;
+      const font = row.points ? (row.points * 96 / 72).toFixed(2) + 'px ' + row.face : '';
+      if (row.kind === 'title' || row.kind === 'legend' || row.kind === 'label') {
+        element = document.createElement('div');
+        element.className = row.kind;
+        element.textContent = row.caption;
+        element.style.color = row.colour;
+        Css(element, Px(row.left), Px(row.top), row.kind === 'title' ? Px(row.width) : 0,
+            row.kind === 'title' ? Px(row.height) : 0);
+      } else if (row.kind === 'field') {
+        element = document.createElement('input');
+        element.type = 'text';
+        element.className = 'field';
+        element.style.color = row.colour;
+        element.spellcheck = false;
+        element.autocomplete = 'off';
+        const slot = Number(row.name.slice(4));
+        element.addEventListener('input', function () {
+          Post({kind: kEdit, slot: slot, text: element.value});
+        });
+        Css(element, Px(row.left), Px(row.top), Px(row.width), Px(row.height));
+      } else if (row.kind === 'check') {
+        element = document.createElement('label');
+        element.className = 'check';
+        const box = document.createElement('input');
+        box.type = 'checkbox';
+        box.id = row.name;
+        const slot = Number(row.name.slice(5));
+        box.addEventListener('change', function () {
+          Post({kind: kCheck, slot: slot, text: box.checked ? '1' : '0'});
+        });
+        element.appendChild(box);
+        if (row.caption) element.appendChild(document.createTextNode(row.caption));
+        Css(element, Px(row.left), Px(row.top), Px(row.width), Px(row.height));
+        if (row.tooltip) element.title = row.tooltip;
+        element.style.font = font;
+        form.appendChild(element);
+        return;
+      } else if (row.kind === 'button') {
+        element = document.createElement('button');
+        element.className = 'command';
+        element.textContent = row.caption;
+        const kinds = {Command1: kStart, Command3: kClear, Command2: kExit};
+        element.addEventListener('click', function () { Post({kind: kinds[row.name], slot: 0, text: ''}); });
+        Css(element, Px(row.left), Px(row.top), Px(row.width), Px(row.height));
+      } else if (row.kind === 'line') {
+        // A 2-pixel line of the panel frame, ends in twips.
+        element = document.createElement('div');
+        element.className = 'line';
+        const x1 = Px(row.left), y1 = Px(row.top), x2 = Px(row.width), y2 = Px(row.height);
+        const length = Math.hypot(x2 - x1, y2 - y1);
+        element.style.width = length + 'px';
+        element.style.background = row.colour;
+        element.style.transform = 'rotate(' + Math.atan2(y2 - y1, x2 - x1) + 'rad)';
+        Css(element, x1, y1 - 1, 0, 0);
+      } else if (row.kind === 'icon') {
+        element = document.createElement('div');
+        element.className = 'icon';
+        Css(element, Px(row.left), Px(row.top), 32, 32);
+      }
+      element.id = row.name;
+      if (font) element.style.font = font;
+      if (row.tooltip) element.title = row.tooltip;
+      form.appendChild(element);
+    },
+    // A picture: the outer box in window pixels with its 2-pixel sunken border, the canvas
+    // inside it of the raster's size.
+    AddPicture(n, left, top, width, height, border, background, textColour, font) {
+      const frame = document.createElement('div');
+      frame.className = 'picture';
+      Css(frame, left, top, width, height);
+      const inner = document.createElement('div');
+      inner.className = 'picture-inner';
+      frame.appendChild(inner);
+      const canvas = document.createElement('canvas');
+      canvas.id = 'Picture' + n;
+      canvas.width = width - 2 * border;
+      canvas.height = height - 2 * border;
+      canvas.style.background = background;
+      inner.appendChild(canvas);
+      form.appendChild(frame);
+      const scratch = document.createElement('canvas');
+      scratch.width = canvas.width;
+      scratch.height = canvas.height;
+      pictures[n] = {
+        canvas: canvas,
+        context: canvas.getContext('2d', {alpha: false}),
+        scratch: scratch.getContext('2d', {alpha: false, willReadFrequently: true}),
+        font: font,
+        textColour: textColour,
+      };
+    },
+    // Shows the raster image (RGBA bytes in the module's memory) on picture n.
+    Present(n, bytes) {
+      const p = Picture(n);
+      const image = new ImageData(new Uint8ClampedArray(bytes), p.canvas.width, p.canvas.height);
+      p.context.putImageData(image, 0, 0);
+    },
+    // Text glyphs drawn by the browser into the raster image, top-left corner at (x, y).
+    DrawText(n, bytes, x, y, text) {
+      const p = Picture(n);
+      const w = p.canvas.width, h = p.canvas.height;
+      p.scratch.putImageData(new ImageData(new Uint8ClampedArray(bytes), w, h), 0, 0);
+      p.scratch.font = p.font;
+      p.scratch.fillStyle = p.textColour;
+      p.scratch.textBaseline = 'alphabetic';
+      const ascent = p.scratch.measureText(text).fontBoundingBoxAscent;
+      p.scratch.fillText(text, x, y + Math.round(ascent));
+      bytes.set(p.scratch.getImageData(0, 0, w, h).data);
+    },
+    SetField(slot, text) {
+      document.getElementById('Text' + slot).value = text;
+    },
+    SetChecked(slot, checked) {
+      document.getElementById('Check' + slot).checked = checked;
+    },
+    // A message that does not hold the run up: shown over the form until dismissed.
+    Report(text) {
+      const box = document.createElement('div');
+      box.className = 'report';
+      box.setAttribute('role', 'alertdialog');
+      const words = document.createElement('p');
+      words.textContent = text;
+      const ok = document.createElement('button');
+      ok.textContent = kWords.ok;
+      ok.addEventListener('click', function () { box.remove(); });
+      box.appendChild(words);
+      box.appendChild(ok);
+      document.getElementById('reports').appendChild(box);
+      ok.focus();
+    },
+    ShowForm() {
+      notice.hidden = true;
+      form.hidden = false;
+      Fit();
+      document.body.dataset.state = 'ready';
+    },
+    // Load refused the data file (or the page's settings): the reason, and no form.
+    ShowRefusal(text) {
+      form.hidden = true;
+      ShowNotice(text, false);
+      notice.className = 'refusal';
+      document.body.dataset.state = 'refused';
+    },
+    // Exit: the form goes, the page says the simulator has ended and offers a reload.
+    ShowEnded() {
+      form.hidden = true;
+      ShowNotice(kWords.ended, true);
+      document.body.dataset.state = 'ended';
+    },
+    HideForm() {
+      form.hidden = true;
+    },
+    RunDepth(depth) {
+      api.running = depth;
+      document.body.dataset.running = String(depth);
+    },
+    // The next queued event, or null.
+    TakeEvent() {
+      current = queue.shift() || null;
+      return current;
+    },
+    CurrentText() {
+      return current ? current.text : '';
+    },
+    WaitForEvent() {
+      if (queue.length) return Promise.resolve();
+      return new Promise(function (resolve) { wake = resolve; });
+    },
+    YieldToBrowser() {
+      return new Promise(function (resolve) {
+        resumes.push(resolve);
+        channel.port2.postMessage(0);
+      });
+    },
+    Sleep(ms) {
+      return new Promise(function (resolve) { setTimeout(resolve, ms); });
+    },
+  };
+  return api;
+})();

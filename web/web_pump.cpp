@@ -1,0 +1,37 @@
+#include "web/web_pump.h"
+
+#include "web/page.h"
+
+namespace scatrix::web {
+
+void WebPump::ProcessEvents() {
+  if (Now() - lastYield_ >= kFrameMs) {
+    present_();
+    YieldToBrowser();
+    lastYield_ = Now();
+    queueWaiting_ = true;
+  }
+  // Events are taken only here, where the window's pump takes them.
+  if (queueWaiting_) {
+    queueWaiting_ = false;
+    drain_();
+  }
+}
+
+void WebPump::PaceSlowPause(int step, int totalSteps) {
+  if (step == 1) pauseStart_ = Now();
+  // The target is cumulative, so a sleep that overshoots (the browser clamps timers to a few
+  // milliseconds) is made up by the steps after it; only a few milliseconds ahead is worth one.
+  constexpr double kSleepThresholdMs = 4;
+  const double target = pauseStart_ + step * kSlowStepMs;
+  const double ahead = target - Now();
+  if (ahead >= kSleepThresholdMs || (step == totalSteps && ahead > 0)) {
+    // The browser runs meanwhile; what the user did waits for the next pump.
+    present_();
+    Sleep(ahead);
+    lastYield_ = Now();
+    queueWaiting_ = true;
+  }
+}
+
+}  // namespace scatrix::web
