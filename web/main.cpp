@@ -129,6 +129,10 @@ class WebShell {
 
  private:
   void Present() {
+    if (shownDepth_ != sim_.runDepth) {
+      shownDepth_ = sim_.runDepth;
+      PageRunDepth(shownDepth_);
+    }
     form_.Flush();
     picture1_.Present();
     picture2_.Present();
@@ -145,13 +149,10 @@ class WebShell {
 
   void Dispatch(const PageEvent& event) {
     switch (event.kind) {
-      case EventKind::Start: {
-        PageRunDepth(++depth_);
+      case EventKind::Start:
         Start(sim_);
-        PageRunDepth(--depth_);
         Present();
         break;
-      }
       case EventKind::Clear:
         Clear(sim_);
         Present();
@@ -176,7 +177,8 @@ class WebShell {
   CanvasSurface picture1_, picture2_, picture3_;
   WebPump pump_;
   Simulation sim_;
-  int depth_ = 0;
+  // The number of runs under way that the page was last told.
+  int shownDepth_ = 0;
 };
 
 void BuildPage() {

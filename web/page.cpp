@@ -23,7 +23,12 @@ EM_JS(void, CopyEventText, (char* out, int size), {
   stringToUTF8(ScatrixPage.CurrentText(), out, size);
 });
 EM_ASYNC_JS(void, WaitForEventAsync, (), { await ScatrixPage.WaitForEvent(); });
-EM_ASYNC_JS(void, YieldAsync, (), { await ScatrixPage.YieldToBrowser(); });
+// After the await the run's frames have been saved: the page keeps the most bytes of the save
+// area a yield took, from which the area is sized for the nesting bound.
+EM_ASYNC_JS(void, YieldAsync, (), {
+  await ScatrixPage.YieldToBrowser();
+  ScatrixPage.NoteSaveArea(HEAP32[Asyncify.currData >> 2] - (Asyncify.currData + 12));
+});
 EM_ASYNC_JS(void, SleepAsync, (double ms), { await ScatrixPage.Sleep(ms); });
 // clang-format on
 

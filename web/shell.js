@@ -99,6 +99,10 @@ var ScatrixPage = (function () {
     language: language,
     clock: params.get('clock'),
     running: 0,
+    // The deepest nesting of runs seen, and the most bytes of the module's save area that one
+    // yield took (both for the tests).
+    deepestRun: 0,
+    saveAreaBytes: 0,
 
     // Module side ------------------------------------------------------------------------
     SetTitle(text) {
@@ -263,8 +267,12 @@ var ScatrixPage = (function () {
     HideForm() {
       form.hidden = true;
     },
+    NoteSaveArea(bytes) {
+      api.saveAreaBytes = Math.max(api.saveAreaBytes, bytes);
+    },
     RunDepth(depth) {
       api.running = depth;
+      api.deepestRun = Math.max(api.deepestRun, depth);
       document.body.dataset.running = String(depth);
     },
     // The next queued event, or null.

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""The browser edition in headless Chromium, driven by real clicks and keystrokes.
+
+Each case loads the site (served on a free 127.0.0.1 port, or from file://) and compares what the
+page shows with scatrix-batch for the same settings and clock: the fields, and the canvases pixel
+for pixel against --picture with the boxes of the text primitives (from --trace) masked, since
+glyphs come from each shell's own text engine.
+
+Usage: web_test.py SITE_DIR BATCH_PROGRAM [--bench] [--keep DIR]
+"""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Browser, FreePort  # noqa: E402
+
+FIELDS = ['Text%d' % i for i in range(1, 13)]
+# The user coordinates of each picture's drawing area (left, top, width, height).
+EXTENTS = {'Picture1': (-2500, -2500, 5000, 5000), 'Picture2': (-2500, -2000, 5000, 5000),
+           'Picture3': (0, 0, 6000, 2500)}
+
+
+class Site:
+    """A static server of one folder on 127.0.0.1 that records every request it gets."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.requests = []
+        site = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                site.requests.append(self.path)
+                super().do_GET()
+
+        self.server = http.server.ThreadingHTTPServer(
+            ('127.0.0.1', FreePort()), functools.partial(Handler, directory=folder))
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.origin = 'http://127.0.0.1:%d' % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Context:
+    def __init__(self, site_dir, batch, work):
+        self.site_dir = site_dir
+        self.batch = batch
+        self.work = work
+
+    def run_batch(self, name, *options):
+        """scatrix-batch with the options; its JSON, and the paths of its picture and trace."""
+        picture = os.path.join(self.work, name + '.png')
+        trace = os.path.join(self.work, name + '.trace')
+        out = subprocess.run([self.batch, *options, '--picture', picture, '--trace', trace],
+                             check=True, capture_output=True, text=True)
+        return json.loads(out.stdout), picture, trace
+
+
+def Fields(browser):
+    return browser.run("return %s.map(id => document.getElementById(id).value)" %
+                       json.dumps(FIELDS))
+
+
+def WaitReady(browser):
+    browser.wait_for("return document.body.dataset.state === 'ready'", 30, 'the form')
+
+
+def WaitIdle(browser, timeout=120):
+    browser.wait_for("return document.body.dataset.running === '0' && "
+                     "document.body.dataset.state === 'ready'", timeout, 'the run to end')
+
+
+def Count(browser, field='Text5'):
+    return int(browser.run("return document.getElementById(arguments[0]).value", field) or 0)
+
+
+def WaitCount(browser, at_least, timeout=60):
+    browser.wait_for("return Number(document.getElementById('Text5').value) >= %d" % at_least,
+                     timeout, 'Text5 >= %d' % at_least)
+
+
+def Type(browser, field, text):
+    browser.select_all_and_type(field, text)
+
+
+def CanvasPixels(browser, picture):
+    """RGB bytes of a canvas and its place in the form (left, top, width, height)."""
+    got = browser.run("""
+      const canvas = document.getElementById(arguments[0]);
+      const form = document.getElementById('Form2').getBoundingClientRect();
+      const box = canvas.getBoundingClientRect();
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let s = '';
+      for (let i = 0; i < data.length; i += 4) {
+        s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+      }
+      return [btoa(s), Math.round(box.left - form.left), Math.round(box.top - form.top),
+              canvas.width, canvas.height, box.width];""", picture)
+    import base64
+    data, left, top, width, height, css_width = got
+    assert abs(css_width - width) < 0.01, 'canvas scaled: %s css px for %d' % (css_width, width)
+    return base64.b64decode(data), (left, top, width, height)
+
+
+def PngCrop(path, box):
+    left, top, width, height = box
+    out = subprocess.run(['convert', path, '-crop', '%dx%d+%d+%d' % (width, height, left, top),
+                          '-depth', '8', 'rgb:-'], check=True, capture_output=True)
+    return out.stdout
+
+
+def TextMasks(trace, picture, width, height):
+    """Pixel boxes of the text primitives drawn on a picture (generous: glyphs differ)."""
+    ul, ut, uw, uh = EXTENTS[picture]
+    masks = []
+    with open(trace) as lines:
+        for line in lines:
+            primitive = json.loads(line)
+            if primitive['surface'] != picture or primitive['op'] != 'Text':
+                continue
+            x, y = primitive['args']
+            px = int((x - ul) * (width / uw) // 1)
+            py = int((y - ut) * (height / uh) // 1)
+            masks.append((px - 2, py - 2, px + 13 * len(primitive['text']) + 6, py + 26))
+    return masks
+
+
+def ComparePictures(browser, trace, png):
+    for picture in ('Picture1', 'Picture2', 'Picture3'):
+        got, box = CanvasPixels(browser, picture)
+        want = PngCrop(png, box)
+        assert len(got) == len(want), '%s: %d bytes, %d expected' % (picture, len(got), len(want))
+        width, height = box[2], box[3]
+        masks = TextMasks(trace, picture, width, height)
+        differing = []
+        for i in range(0, len(got), 3):
+            if got[i:i + 3] == want[i:i + 3]:
+                continue
+            x, y = (i // 3) % width, (i // 3) // width
+            if any(l <= x <= r and t <= y <= b for l, t, r, b in masks):
+                continue
+            differing.append((x, y, got[i:i + 3].hex(), want[i:i + 3].hex()))
+        assert not differing, '%s: %d pixels differ from the batch picture, first %s' % (
+            picture, len(differing), differing[:8])
+
+
+def NoOutsideRequests(browser, origin):
+    names = browser.run("return performance.getEntriesByType('resource').map(e => e.name)"
+                        ".concat([location.href])")
+    outside = [n for n in names if not (n.startswith(origin + '/') or n.startswith('data:'))]
+    assert not outside, 'requests outside the origin: %s' % outside
+
+
+# --- cases ---------------------------------------------------------------------------------
+
+def test_defaults_on_load(ctx, browser, site):
+    browser.open(site.origin + '/index.html?lang=ja')
+    WaitReady(browser)
+    want, _, _ = ctx.run_batch('defaults', '--runs', '0', '--clock', '10:00:00')
+    assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+    checks = browser.run("return [Check1.checked, Check2.checked]")
+    assert checks == [False, True], checks
+    captions = browser.run("return ['Command1', 'Command3', 'Command2', 'Label5']"
+                           ".map(id => document.getElementById(id).textContent)")
+    assert captions == ['Start', 'Clear', 'Exit', '照 射 条 件'], captions
+    assert browser.run("return document.title").strip().startswith('Scatrix')
+    NoOutsideRequests(browser, site.origin)
+    assert all(r.split('?')[0] in ('/index.html', '/page.css', '/shell.js', '/loader.js',
+                                   '/scatrix.js', '/material.dat') for r in site.requests), \
+        site.requests
+
+
+def test_run_equals_batch(ctx, browser, site):
+    clock = '09:15:30,09:15:31'
+    browser.open(site.origin + '/index.html?clock=' + clock)
+    WaitReady(browser)
+    Type(browser, 'Text1', '80')
+    Type(browser, 'Text6', '400')
+    Type(browser, 'Text11', '15x')
+    browser.click('Check2')
+    browser.click('Command1')
+    WaitCount(browser, 400)
+    WaitIdle(browser)
+    want, png, trace = ctx.run_batch('run', '--kv', '80', '--photons', '400', '--thickness',
+                                     '15x', '--fill', '0', '--clock', clock)
+    assert Fields(browser) == [want['fields'][f] for f in FIELDS], (
+        Fields(browser), want['fields'])
+    ComparePictures(browser, trace, png)
+    NoOutsideRequests(browser, site.origin)
+
+
+def test_nested_start_clear_and_answers(ctx, browser, site):
+    browser.open(site.origin + '/index.html?clock=11:00:00')
+    WaitReady(browser)
+    Type(browser, 'Text6', '150000')
+    # A Start pressed during a run runs a whole nested run; the outer one then finishes its own.
+    browser.click('Command1')
+    WaitCount(browser, 100)
+    browser.click('Command1')
+    browser.wait_for("return ScatrixPage.deepestRun >= 2", 30, 'the nested run')
+    # The page's own script answers while the module runs.
+    before = Count(browser)
+    frames = browser.run_async("""
+      const done = arguments[arguments.length - 1];
+      const begun = performance.now();
+      requestAnimationFrame(() => requestAnimationFrame(() => done([performance.now() - begun,
+          document.body.dataset.running])));""")
+    assert frames[1] != '0', 'the run ended before the page was asked'
+    assert Count(browser) > before, 'the run did not go on'
+    WaitIdle(browser)
+    assert Count(browser) == 300000, Fields(browser)
+    # Clear during a run wipes the counters and the run goes on counting from zero.
+    browser.click('Command1')
+    WaitCount(browser, 300100)
+    browser.click('Command3')
+    WaitIdle(browser)
+    total = Count(browser)
+    assert 0 < total < 150000, total
+    counted = sum(Count(browser, f) for f in ('Text7', 'Text8', 'Text9', 'Text10'))
+    assert counted > 0
+
+
+def document_running(browser):
+    return browser.run("return document.body.dataset.running")
+
+
+def test_exit_during_nested_runs(ctx, browser, site):
+    browser.open(site.origin + '/index.html?clock=12:00:00')
+    WaitReady(browser)
+    Type(browser, 'Text6', '1000000')
+    browser.click('Command1')
+    WaitCount(browser, 100)
+    # More presses of Start than the nesting bound, all queued while the run works.
+    element = browser.element('Command1')
+    presses = []
+    for _ in range(210):
+        presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
+    browser._session('POST', '/actions', {'actions': [{
+        'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+        'actions': [{'type': 'pointerMove', 'duration': 0,
+                     'origin': {Browser.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
+    browser._session('DELETE', '/actions')
+    browser.wait_for("return ScatrixPage.deepestRun >= 200", 60, '200 nested runs')
+    browser.wait_for("return document.querySelector('.report') !== null", 30, 'the report')
+    report = browser.run("return document.querySelector('.report p').textContent")
+    assert '200' in report, report
+    assert browser.run("return ScatrixPage.deepestRun") == 200
+    saved = browser.run("return ScatrixPage.saveAreaBytes")
+    print('  save area at 200 nested runs: %d bytes' % saved)
+    browser.click('Command2')
+    browser.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
+    assert document_running(browser) == '0'
+    assert browser.run("return document.getElementById('Form2').hidden")
+    assert browser.run("return document.getElementById('Reload') !== null")
+    errors = [e for e in browser.console() if e['level'] == 'SEVERE']
+    assert not errors, errors
+
+
+def test_refused_data_file(ctx, browser, site):
+    broken = os.path.join(ctx.work, 'broken-site')
+    shutil.rmtree(broken, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, broken)
+    with open(os.path.join(broken, 'material.dat'), 'r+b') as data:
+        data.truncate(3000)
+    refused = subprocess.run([ctx.batch, '--material', os.path.join(broken, 'material.dat')],
+                             capture_output=True, text=True)
+    assert refused.returncode == 1
+    reason = refused.stderr.strip().split(':', 1)[1].strip()
+    other = Site(broken)
+    try:
+        browser.open(other.origin + '/index.html')
+        browser.wait_for("return document.body.dataset.state === 'refused'", 30, 'the refusal')
+        shown = browser.run("return document.getElementById('notice').textContent")
+        assert reason in shown, (shown, reason)
+        assert browser.run("return document.getElementById('Form2').hidden")
+    finally:
+        other.close()
+
+
+def test_file_url(ctx, browser, site):
+    browser.open('file://' + os.path.abspath(ctx.site_dir) + '/index.html?clock=08:00:00')
+    WaitReady(browser)
+    browser.click('Command1')
+    WaitCount(browser, 100)
+    WaitIdle(browser)
+    want, _, _ = ctx.run_batch('file', '--clock', '08:00:00')
+    assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+
+
+CASES = [test_defaults_on_load, test_run_equals_batch, test_nested_start_clear_and_answers,
+         test_exit_during_nested_runs, test_refused_data_file, test_file_url]
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__)
+        return 2
+    site_dir, batch = argv[1], os.path.abspath(argv[2])
+    work = tempfile.mkdtemp(prefix='scatrix-web-test-')
+    ctx = Context(site_dir, batch, work)
+    site = Site(site_dir)
+    passed = failed = 0
+    try:
+        for case in CASES:
+            browser = Browser(width=1100, height=1000)
+            site.requests.clear()
+            try:
+                case(ctx, browser, site)
+                passed += 1
+                print('PASS', case.__name__, flush=True)
+            except Exception:
+                failed += 1
+                print('FAIL', case.__name__, flush=True)
+                traceback.print_exc()
+                with_shot = os.path.join(work, case.__name__ + '.png')
+                try:
+                    browser.screenshot(with_shot)
+                    print('  screenshot:', with_shot)
+                except Exception:
+                    pass
+            finally:
+                browser.close()
+    finally:
+        site.close()
+    print('web: %d passed, %d failed' % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
