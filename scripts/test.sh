@@ -14,6 +14,10 @@ cmake --preset release
 cmake --build --preset release --parallel "$jobs"
 ctest --preset release --parallel "$jobs"
 
+echo "== Browser edition in headless Chromium"
+SCATRIX_JOBS=$jobs bash "$here/scripts/web.sh"
+python3 "$here/tests/web/web_test.py" "$here/build-web/site" "$here/build/bin/scatrix-batch"
+
 echo "== Sanitizer build and tests"
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"

@@ -10,11 +10,10 @@ namespace {
 
 // clang-format off
 EM_JS(void, PagePresent, (int picture, std::uint8_t* bytes, int size), {
-  ScatrixPage.Present(picture, HEAPU8.subarray(bytes, bytes + size));
+  ScatrixPage.Present(picture, HEAPU8.buffer, bytes, size);
 });
-EM_JS(void, PageDrawText, (int picture, std::uint8_t* bytes, int size, int x, int y,
-                           const char* text), {
-  ScatrixPage.DrawText(picture, HEAPU8.subarray(bytes, bytes + size), x, y, UTF8ToString(text));
+EM_JS(void, PageDrawText, (int picture, std::uint8_t* bytes, int x, int y, const char* text), {
+  ScatrixPage.DrawText(picture, HEAPU8.buffer, bytes, x, y, UTF8ToString(text));
 });
 // clang-format on
 
@@ -47,8 +46,8 @@ void CanvasSurface::Text(float x, float y, std::string_view text) {
   if (!(std::fabs(a) < kReach && std::fabs(b) < kReach)) return;
   ToBytes();
   const std::string s(text);
-  PageDrawText(picture_, bytes_.data(), static_cast<int>(bytes_.size()),
-               static_cast<int>(std::floor(a)), static_cast<int>(std::floor(b)), s.c_str());
+  PageDrawText(picture_, bytes_.data(), static_cast<int>(std::floor(a)),
+               static_cast<int>(std::floor(b)), s.c_str());
   std::uint32_t* pixels = raster_.Pixels();
   const std::size_t count = bytes_.size() / 4;
   for (std::size_t i = 0; i < count; ++i) {

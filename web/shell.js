@@ -207,22 +207,36 @@ var ScatrixPage = (function () {
       };
     },
     // Shows the raster image (RGBA bytes in the module's memory) on picture n.
-    Present(n, bytes) {
+    Present(n, buffer, offset, size) {
       const p = Picture(n);
-      const image = new ImageData(new Uint8ClampedArray(bytes), p.canvas.width, p.canvas.height);
-      p.context.putImageData(image, 0, 0);
+      const bytes = new Uint8ClampedArray(buffer, offset, size);
+      p.context.putImageData(new ImageData(bytes, p.canvas.width, p.canvas.height), 0, 0);
     },
-    // Text glyphs drawn by the browser into the raster image, top-left corner at (x, y).
-    DrawText(n, bytes, x, y, text) {
+    // Text glyphs drawn by the browser into the raster image, top-left corner at (x, y). Only
+    // the box the text can cover goes through the scratch canvas.
+    DrawText(n, buffer, offset, x, y, text) {
       const p = Picture(n);
       const w = p.canvas.width, h = p.canvas.height;
-      p.scratch.putImageData(new ImageData(new Uint8ClampedArray(bytes), w, h), 0, 0);
-      p.scratch.font = p.font;
-      p.scratch.fillStyle = p.textColour;
-      p.scratch.textBaseline = 'alphabetic';
-      const ascent = p.scratch.measureText(text).fontBoundingBoxAscent;
-      p.scratch.fillText(text, x, y + Math.round(ascent));
-      bytes.set(p.scratch.getImageData(0, 0, w, h).data);
+      const c = p.scratch;
+      c.font = p.font;
+      const metrics = c.measureText(text);
+      const ascent = Math.round(metrics.fontBoundingBoxAscent);
+      const left = Math.max(0, Math.floor(x - 4));
+      const top = Math.max(0, Math.floor(y - 4));
+      const right = Math.min(w, Math.ceil(x + metrics.width + 8));
+      const bottom = Math.min(h, Math.ceil(y + ascent + metrics.fontBoundingBoxDescent + 8));
+      if (right <= left || bottom <= top) return;
+      const heap = new Uint8ClampedArray(buffer, offset, w * h * 4);
+      c.putImageData(new ImageData(heap, w, h), 0, 0, left, top, right - left, bottom - top);
+      c.fillStyle = p.textColour;
+      c.textBaseline = 'alphabetic';
+      c.fillText(text, x, y + ascent);
+      const box = c.getImageData(left, top, right - left, bottom - top).data;
+      const rowBytes = (right - left) * 4;
+      for (let row = top; row < bottom; ++row) {
+        heap.set(box.subarray((row - top) * rowBytes, (row - top + 1) * rowBytes),
+                 (row * w + left) * 4);
+      }
     },
     SetField(slot, text) {
       document.getElementById('Text' + slot).value = text;
@@ -246,6 +260,7 @@ var ScatrixPage = (function () {
       ok.focus();
     },
     ShowForm() {
+      api.readyAt = performance.now();
       notice.hidden = true;
       form.hidden = false;
       Fit();

@@ -5,7 +5,9 @@
 namespace scatrix::web {
 
 void WebPump::ProcessEvents() {
-  if (Now() - lastYield_ >= kFrameMs) {
+  // Reading the clock costs a call out to the page, more than the rest of a pump: only every
+  // kClockEvery-th pump looks at it (a photon makes about nine).
+  if (++calls_ % kClockEvery == 0 && Now() - lastYield_ >= kFrameMs) {
     present_();
     YieldToBrowser();
     lastYield_ = Now();

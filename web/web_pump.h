@@ -14,6 +14,7 @@ class WebPump : public EventPump {
   static constexpr double kFrameMs = 16;
   // A slow-mode pause of its kSlowPauseSteps steps lasts about 0.1 s, as in the window.
   static constexpr double kSlowStepMs = 0.01;
+  static constexpr unsigned kClockEvery = 32;
 
   // `present` shows the frame; `drain` takes the queued events.
   WebPump(std::function<void()> present, std::function<void()> drain)
@@ -29,6 +30,7 @@ class WebPump : public EventPump {
   std::function<void()> drain_;
   double lastYield_ = -1e300;
   double pauseStart_ = 0;
+  unsigned calls_ = 0;
   // The browser has run since the queue was last taken.
   bool queueWaiting_ = false;
 };

@@ -186,6 +186,18 @@ def test_defaults_on_load(ctx, browser, site):
         site.requests
 
 
+def test_small_screen_scales_form(ctx, browser, site):
+    browser.set_window(1366, 768)
+    browser.open(site.origin + '/index.html')
+    WaitReady(browser)
+    fits = browser.run("""
+      const box = document.getElementById('Form2').getBoundingClientRect();
+      return [box.right <= innerWidth + 0.5, box.bottom <= innerHeight + 0.5, box.width,
+              innerHeight];""")
+    assert fits[0] and fits[1], fits
+    assert fits[2] < 856, 'the form was not scaled: %s' % fits
+
+
 def test_run_equals_batch(ctx, browser, site):
     clock = '09:15:30,09:15:31'
     browser.open(site.origin + '/index.html?clock=' + clock)
@@ -303,7 +315,7 @@ def test_file_url(ctx, browser, site):
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
 
 
-CASES = [test_defaults_on_load, test_run_equals_batch, test_nested_start_clear_and_answers,
+CASES = [test_defaults_on_load, test_small_screen_scales_form, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_exit_during_nested_runs, test_refused_data_file, test_file_url]
 
 

@@ -80,6 +80,9 @@ class Browser:
         with contextlib.suppress(Exception):
             self.driver.wait(10)
 
+    def set_window(self, width, height):
+        self._session('POST', '/window/rect', {'width': width, 'height': height})
+
     def open(self, url):
         self._session('POST', '/url', {'url': url})
 
