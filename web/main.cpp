@@ -6,7 +6,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -27,11 +26,11 @@ namespace {
 EM_JS(void, PageSetTitle, (const char* text), { ScatrixPage.SetTitle(UTF8ToString(text)); });
 EM_JS(void, PageSetSize, (int width, int height), { ScatrixPage.SetSize(width, height); });
 EM_JS(void, PageAddControl, (const char* kind, const char* name, int left, int top, int width,
-                             int height, const char* caption, const char* face, double points,
+                             int height, const char* caption, const char* face, int pixels,
                              int colour, const char* tooltip), {
   ScatrixPage.AddControl({kind: UTF8ToString(kind), name: UTF8ToString(name), left: left,
                           top: top, width: width, height: height, caption: UTF8ToString(caption),
-                          face: UTF8ToString(face), points: points,
+                          face: UTF8ToString(face), pixels: pixels,
                           colour: '#' + (colour >>> 0).toString(16).padStart(6, '0'),
                           tooltip: tooltip ? UTF8ToString(tooltip) : ""});
 });
@@ -52,8 +51,6 @@ EM_JS(int, PageDataFile, (char* out, int size), {
 });
 // clang-format on
 
-constexpr int kPictureBorder = 2;
-
 // The design faces, each with the installed faces that stand for it.
 const char* FaceCss(layout::Face face) {
   switch (face) {
@@ -69,23 +66,23 @@ const char* FaceCss(layout::Face face) {
   return "serif";
 }
 
-int Px(int twips) { return twips / 15; }
-
-const char* KindCss(layout::Kind kind) {
+const char* KindCss(layout::ControlKind kind) {
   switch (kind) {
-    case layout::Kind::ViewTitle: return "title";
-    case layout::Kind::Legend: return "legend";
-    case layout::Kind::Label: return "label";
-    case layout::Kind::Field: return "field";
-    case layout::Kind::Check: return "check";
-    case layout::Kind::Button: return "button";
+    case layout::ControlKind::ViewTitle: return "title";
+    case layout::ControlKind::Legend: return "legend";
+    case layout::ControlKind::Label: return "label";
+    case layout::ControlKind::Field: return "field";
+    case layout::ControlKind::Check: return "check";
+    case layout::ControlKind::Button: return "button";
+    case layout::ControlKind::Icon: return "icon";
   }
   return "label";
 }
 
-RasterSurface MakeRaster(const layout::PictureRow& row) {
-  const int width = Px(row.width) - 2 * kPictureBorder;
-  const int height = Px(row.height) - 2 * kPictureBorder;
+RasterSurface MakeRaster(const layout::Picture& row) {
+  const layout::PixelRect outer = layout::ToPixels(row.twips);
+  const int width = outer.width - 2 * layout::kPictureBorder;
+  const int height = outer.height - 2 * layout::kPictureBorder;
   return RasterSurface(width, height, row.userLeft, row.userTop, row.userWidth, row.userHeight,
                        row.background);
 }
@@ -104,9 +101,9 @@ class WebShell {
  public:
   WebShell(Language language, Clock clock)
       : form_(language),
-        picture1_(1, MakeRaster(layout::kPictures[0])),
-        picture2_(2, MakeRaster(layout::kPictures[1])),
-        picture3_(3, MakeRaster(layout::kPictures[2])),
+        picture1_(1, MakeRaster(layout::PictureAt(1))),
+        picture2_(2, MakeRaster(layout::PictureAt(2))),
+        picture3_(3, MakeRaster(layout::PictureAt(3))),
         pump_([this] { Present(); }, [this] { Drain(); }),
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
@@ -181,24 +178,28 @@ class WebShell {
   int shownDepth_ = 0;
 };
 
+// The form from the layout table, in CSS pixels (one to a window pixel).
 void BuildPage() {
   PageSetTitle(layout::kCaption);
-  PageSetSize(Px(layout::kWidthTwips), Px(layout::kHeightTwips));
-  for (int n = 1; n <= 3; ++n) {
-    const layout::PictureRow& row = layout::kPictures[n - 1];
-    char font[160];
-    std::snprintf(font, sizeof font, "%dpx %s", static_cast<int>(row.points * 96.0 / 72.0 + 0.5),
-                  FaceCss(row.face));
-    PageAddPicture(n, Px(row.left), Px(row.top), Px(row.width), Px(row.height), kPictureBorder,
-                   static_cast<int>(row.background), static_cast<int>(row.text), font);
+  PageSetSize(layout::kClientWidth, layout::kClientHeight);
+  for (int n = 1; n <= layout::kPictureCount; ++n) {
+    const layout::Picture& row = layout::PictureAt(n);
+    const layout::PixelRect outer = layout::ToPixels(row.twips);
+    const std::string font =
+        std::to_string(layout::PointsToPixels(row.points)) + "px " + FaceCss(row.face);
+    PageAddPicture(n, outer.left, outer.top, outer.width, outer.height, layout::kPictureBorder,
+                   static_cast<int>(row.background), static_cast<int>(row.textColour),
+                   font.c_str());
   }
-  for (const layout::ControlRow& row : layout::kControls) {
-    PageAddControl(KindCss(row.kind), row.name, row.left, row.top, row.width, row.height,
-                   row.caption, FaceCss(row.face), row.points, static_cast<int>(row.colour),
-                   row.tooltip);
+  for (const layout::Control& row : layout::kControls) {
+    const layout::PixelRect box = layout::ToPixels(row.twips);
+    PageAddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
+                   row.caption, FaceCss(row.face), layout::PointsToPixels(row.points),
+                   static_cast<int>(row.colour), row.tooltip);
   }
-  for (const layout::LineRow& row : layout::kPanelLines) {
-    PageAddControl("line", row.name, row.x1, row.y1, row.x2, row.y2, "", "", 0,
+  for (const layout::PanelLine& row : layout::kPanelLines) {
+    PageAddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),
+                   layout::TwipsToPixels(row.x2), layout::TwipsToPixels(row.y2), "", "", 0,
                    static_cast<int>(row.colour), nullptr);
   }
 }

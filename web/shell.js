@@ -60,10 +60,6 @@ var ScatrixPage = (function () {
     return pictures[n];
   }
 
-  function Px(twips) {
-    return Math.round(twips / 15);
-  }
-
   function Css(element, left, top, width, height) {
     element.style.left = left + 'px';
     element.style.top = top + 'px';
@@ -112,17 +108,17 @@ var ScatrixPage = (function () {
       form.style.width = widthPx + 'px';
       form.style.height = heightPx + 'px';
     },
-    // One control of the layout table (positions in twips).
+    // One control of the layout table (positions in pixels).
     AddControl(row) {
       let element;
-      const font = row.points ? (row.points * 96 / 72).toFixed(2) + 'px ' + row.face : '';
+      const font = row.pixels ? row.pixels + 'px ' + row.face : '';
       if (row.kind === 'title' || row.kind === 'legend' || row.kind === 'label') {
         element = document.createElement('div');
         element.className = row.kind;
         element.textContent = row.caption;
         element.style.color = row.colour;
-        Css(element, Px(row.left), Px(row.top), row.kind === 'title' ? Px(row.width) : 0,
-            row.kind === 'title' ? Px(row.height) : 0);
+        const boxed = row.kind !== 'label';
+        Css(element, row.left, row.top, boxed ? row.width : 0, boxed ? row.height : 0);
       } else if (row.kind === 'field') {
         element = document.createElement('input');
         element.type = 'text';
@@ -134,7 +130,7 @@ var ScatrixPage = (function () {
         element.addEventListener('input', function () {
           Post({kind: kEdit, slot: slot, text: element.value});
         });
-        Css(element, Px(row.left), Px(row.top), Px(row.width), Px(row.height));
+        Css(element, row.left, row.top, row.width, row.height);
       } else if (row.kind === 'check') {
         element = document.createElement('label');
         element.className = 'check';
@@ -147,7 +143,7 @@ var ScatrixPage = (function () {
         });
         element.appendChild(box);
         if (row.caption) element.appendChild(document.createTextNode(row.caption));
-        Css(element, Px(row.left), Px(row.top), Px(row.width), Px(row.height));
+        Css(element, row.left, row.top, row.width, row.height);
         if (row.tooltip) element.title = row.tooltip;
         element.style.font = font;
         form.appendChild(element);
@@ -158,12 +154,12 @@ var ScatrixPage = (function () {
         element.textContent = row.caption;
         const kinds = {Command1: kStart, Command3: kClear, Command2: kExit};
         element.addEventListener('click', function () { Post({kind: kinds[row.name], slot: 0, text: ''}); });
-        Css(element, Px(row.left), Px(row.top), Px(row.width), Px(row.height));
+        Css(element, row.left, row.top, row.width, row.height);
       } else if (row.kind === 'line') {
-        // A 2-pixel line of the panel frame, ends in twips.
+        // A 2-pixel line of the panel frame between two ends.
         element = document.createElement('div');
         element.className = 'line';
-        const x1 = Px(row.left), y1 = Px(row.top), x2 = Px(row.width), y2 = Px(row.height);
+        const x1 = row.left, y1 = row.top, x2 = row.width, y2 = row.height;
         const length = Math.hypot(x2 - x1, y2 - y1);
         element.style.width = length + 'px';
         element.style.background = row.colour;
@@ -172,7 +168,7 @@ var ScatrixPage = (function () {
       } else if (row.kind === 'icon') {
         element = document.createElement('div');
         element.className = 'icon';
-        Css(element, Px(row.left), Px(row.top), 32, 32);
+        Css(element, row.left, row.top, row.width, row.height);
       }
       element.id = row.name;
       if (font) element.style.font = font;
