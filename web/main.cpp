@@ -7,8 +7,10 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/clock_option.h"
 #include "app/handlers.h"
 #include "core/form_layout.h"
 #include "core/palette.h"
@@ -51,8 +53,11 @@ EM_JS(int, PageDataFile, (char* out, int size), {
 });
 // clang-format on
 
-// The design faces, each with the installed faces that stand for it.
-const char* FaceCss(layout::Face face) {
+// The design faces, each with the installed faces that stand for it; English words take an
+// Arial-metric face in place of the Japanese ones, as in the window.
+const char* FaceCss(layout::Face face, Language language) {
+  const bool japaneseFace = face == layout::Face::RoundGothic || face == layout::Face::Gothic;
+  if (language == Language::English && japaneseFace) return "'Arial', 'Liberation Sans', sans-serif";
   switch (face) {
     case layout::Face::RoundGothic:
       return "'HG丸ｺﾞｼｯｸM-PRO', 'MotoyaLMaru', 'IPAGothic', sans-serif";
@@ -85,16 +90,6 @@ RasterSurface MakeRaster(const layout::Picture& row) {
   const int height = outer.height - 2 * layout::kPictureBorder;
   return RasterSurface(width, height, row.userLeft, row.userTop, row.userWidth, row.userHeight,
                        row.background);
-}
-
-// True for HH:MM:SS with hours below 24 and minutes and seconds below 60.
-bool IsClockReading(std::string_view text) {
-  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const auto two = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
-  return two(0) < 24 && two(3) < 60 && two(6) < 60;
 }
 
 class WebShell {
@@ -179,14 +174,14 @@ class WebShell {
 };
 
 // The form from the layout table, in CSS pixels (one to a window pixel).
-void BuildPage() {
+void BuildPage(Language language) {
   PageSetTitle(layout::kCaption);
   PageSetSize(layout::kClientWidth, layout::kClientHeight);
   for (int n = 1; n <= layout::kPictureCount; ++n) {
     const layout::Picture& row = layout::PictureAt(n);
     const layout::PixelRect outer = layout::ToPixels(row.twips);
     const std::string font =
-        std::to_string(layout::PointsToPixels(row.points)) + "px " + FaceCss(row.face);
+        std::to_string(layout::PointsToPixels(row.points)) + "px " + FaceCss(row.face, language);
     PageAddPicture(n, outer.left, outer.top, outer.width, outer.height, layout::kPictureBorder,
                    static_cast<int>(row.background), static_cast<int>(row.textColour),
                    font.c_str());
@@ -194,7 +189,7 @@ void BuildPage() {
   for (const layout::Control& row : layout::kControls) {
     const layout::PixelRect box = layout::ToPixels(row.twips);
     PageAddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
-                   row.caption, FaceCss(row.face), layout::PointsToPixels(row.points),
+                   row.caption, FaceCss(row.face, language), layout::PointsToPixels(row.points),
                    static_cast<int>(row.colour), row.tooltip);
   }
   for (const layout::PanelLine& row : layout::kPanelLines) {
@@ -212,20 +207,16 @@ int Main() {
   Clock clock = SystemClock;
   const std::string setting = ClockSetting();
   if (!setting.empty()) {
-    const std::size_t comma = setting.find(',');
-    const std::string first = setting.substr(0, comma);
-    const std::string second = comma == std::string::npos ? first : setting.substr(comma + 1);
-    if (!IsClockReading(first) || !IsClockReading(second)) {
+    std::optional<Clock> fixed = FixedClockFromOption(setting);
+    if (!fixed) {
       PageShowRefusal(("clock=" + setting + ": HH:MM:SS or HH:MM:SS,HH:MM:SS").c_str());
       return 0;
     }
-    clock = [first, second, readings = 0]() mutable -> std::string {
-      return ++readings == 1 ? first : second;
-    };
+    clock = std::move(*fixed);
   }
   char dataFile[512];
   PageDataFile(dataFile, sizeof dataFile);
-  BuildPage();
+  BuildPage(language);
   auto shell = std::make_unique<WebShell>(language, std::move(clock));
   shell->Run(dataFile);
   return 0;

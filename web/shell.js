@@ -26,6 +26,14 @@ var ScatrixPage = (function () {
          again: 'Start again', ok: 'OK'},
   }[language];
 
+  // The window's words in the page's language, looked up by their Japanese source texts.
+  const catalogue = (typeof ScatrixTranslations !== 'undefined' &&
+                     ScatrixTranslations[language] && ScatrixTranslations[language].Form2) || {};
+  function Words(text) {
+    if (!text || language === 'ja') return text;
+    return Object.prototype.hasOwnProperty.call(catalogue, text) ? catalogue[text] : text;
+  }
+
   const form = document.getElementById('Form2');
   const stage = document.getElementById('stage');
   const notice = document.getElementById('notice');
@@ -110,6 +118,8 @@ var ScatrixPage = (function () {
     },
     // One control of the layout table (positions in pixels).
     AddControl(row) {
+      row.caption = Words(row.caption);
+      row.tooltip = Words(row.tooltip);
       let element;
       const font = row.pixels ? row.pixels + 'px ' + row.face : '';
       if (row.kind === 'title' || row.kind === 'legend' || row.kind === 'label') {

@@ -62,6 +62,8 @@ class Context:
         self.site_dir = site_dir
         self.batch = batch
         self.work = work
+        self.catalogue = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
+                                      'app', 'qt', 'translations', 'scatrix_en.ts')
 
     def run_batch(self, name, *options):
         """scatrix-batch with the options; its JSON, and the paths of its picture and trace."""
@@ -181,9 +183,43 @@ def test_defaults_on_load(ctx, browser, site):
     assert captions == ['Start', 'Clear', 'Exit', '照 射 条 件'], captions
     assert browser.run("return document.title").strip().startswith('Scatrix')
     NoOutsideRequests(browser, site.origin)
-    assert all(r.split('?')[0] in ('/index.html', '/page.css', '/shell.js', '/loader.js',
-                                   '/scatrix.js', '/material.dat') for r in site.requests), \
+    assert all(r.split('?')[0] in ('/index.html', '/page.css', '/translations.js', '/shell.js',
+                                   '/loader.js', '/scatrix.js', '/material.dat')
+               for r in site.requests), \
         site.requests
+
+
+CAPTIONS = """return Array.from(document.querySelectorAll('#Form2 [id]'))
+  .map(e => [e.id, e.textContent, e.title || (e.parentElement && e.parentElement.title) || ''])"""
+
+
+def test_english_page(ctx, browser, site):
+    """The same captions as the window's English catalogue, looked up by the Japanese ones."""
+    import xml.etree.ElementTree as ElementTree
+    catalogue = {m.findtext('source'): m.findtext('translation') for m in ElementTree.parse(
+        ctx.catalogue).getroot().iter('message')}
+    browser.open(site.origin + '/index.html?lang=ja')
+    WaitReady(browser)
+    japanese = browser.run(CAPTIONS)
+    browser.open(site.origin + '/index.html?lang=en')
+    WaitReady(browser)
+    english = browser.run(CAPTIONS)
+    assert [row[0] for row in english] == [row[0] for row in japanese]
+    translated = 0
+    for (name, ja_text, ja_tip), (_, en_text, en_tip) in zip(japanese, english):
+        for ja, en in ((ja_text, en_text), (ja_tip, en_tip)):
+            if ja in catalogue:
+                assert en == catalogue[ja], (name, ja, en, catalogue[ja])
+                translated += 1
+            assert not any('\u3040' <= ch <= '\u30ff' or '\u4e00' <= ch <= '\u9fff'
+                           for ch in en), (name, en)
+    assert translated >= 30, translated
+    # A refused Start is told in English.
+    Type(browser, 'Text1', '3')
+    browser.click('Command1')
+    browser.wait_for("return document.querySelector('.report') !== null", 30, 'the report')
+    report = browser.run("return document.querySelector('.report p').textContent")
+    assert 'kV' in report and not any('\u3040' <= ch <= '\u30ff' for ch in report), report
 
 
 def test_small_screen_scales_form(ctx, browser, site):
@@ -315,7 +351,7 @@ def test_file_url(ctx, browser, site):
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
 
 
-CASES = [test_defaults_on_load, test_small_screen_scales_form, test_run_equals_batch, test_nested_start_clear_and_answers,
+CASES = [test_defaults_on_load, test_english_page, test_small_screen_scales_form, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_exit_during_nested_runs, test_refused_data_file, test_file_url]
 
 
