@@ -1,6 +1,6 @@
 #include "web/canvas_surface.h"
 
-#include <cmath>
+#include <string>
 
 #include <emscripten.h>
 
@@ -19,61 +19,42 @@ EM_JS(void, PageDrawText, (int picture, std::uint8_t* bytes, int x, int y, const
 
 }  // namespace
 
-void CanvasSurface::Line(float x1, float y1, float x2, float y2, int colour) {
-  raster_.Line(x1, y1, x2, y2, colour);
-  dirty_ = true;
-}
-
-void CanvasSurface::Box(float x1, float y1, float x2, float y2, int colour) {
-  raster_.Box(x1, y1, x2, y2, colour);
-  dirty_ = true;
-}
-
-void CanvasSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
-  raster_.FilledBox(x1, y1, x2, y2, colour);
-  dirty_ = true;
-}
-
-void CanvasSurface::Clear() {
-  raster_.Clear();
-  dirty_ = true;
-}
-
-void CanvasSurface::Text(float x, float y, std::string_view text) {
-  const double a = raster_.PixelX(x), b = raster_.PixelY(y);
-  // Text that starts this far off the image cannot reach it.
-  constexpr double kReach = 1e5;
-  if (!(std::fabs(a) < kReach && std::fabs(b) < kReach)) return;
+void CanvasSurface::DrawText(int x, int y, std::string_view text) {
   ToBytes();
   const std::string s(text);
-  PageDrawText(picture_, bytes_.data(), static_cast<int>(std::floor(a)),
-               static_cast<int>(std::floor(b)), s.c_str());
-  std::uint32_t* pixels = raster_.Pixels();
-  const std::size_t count = bytes_.size() / 4;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = &bytes_[4 * i];
-    pixels[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  }
-  dirty_ = true;
+  PageDrawText(picture_, bytes_.data(), x, y, s.c_str());
+  FromBytes();
 }
 
+// The raster holds 0xFFRRGGBB words; the canvas takes the bytes R, G, B, A.
 void CanvasSurface::ToBytes() {
-  const std::size_t count = static_cast<std::size_t>(raster_.Width()) * raster_.Height();
+  const Raster& image = Pixels();
+  const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
   bytes_.resize(4 * count);
-  const std::uint32_t* pixels = raster_.Pixels();
+  const std::uint32_t* pixels = image.Bits();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t rgb = pixels[i];
+    const std::uint32_t argb = pixels[i];
     std::uint8_t* p = &bytes_[4 * i];
-    p[0] = static_cast<std::uint8_t>(rgb >> 16);
-    p[1] = static_cast<std::uint8_t>(rgb >> 8);
-    p[2] = static_cast<std::uint8_t>(rgb);
+    p[0] = static_cast<std::uint8_t>(argb >> 16);
+    p[1] = static_cast<std::uint8_t>(argb >> 8);
+    p[2] = static_cast<std::uint8_t>(argb);
     p[3] = 255;
   }
 }
 
+void CanvasSurface::FromBytes() {
+  Raster& image = MutableImage();
+  std::uint32_t* pixels = image.Bits();
+  const std::size_t count = bytes_.size() / 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = &bytes_[4 * i];
+    pixels[i] = 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+}
+
 void CanvasSurface::Present() {
-  if (!dirty_) return;
-  dirty_ = false;
+  if (!TakeDirty() && shown_) return;
+  shown_ = true;
   ToBytes();
   PagePresent(picture_, bytes_.data(), static_cast<int>(bytes_.size()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/raster.h"
@@ -9,29 +9,28 @@
 namespace scatrix::web {
 
 // A picture of the page: the shared raster draws into its image, the browser's text engine
-// draws the glyphs into the same image in draw order, and the canvas shows the image.
-class CanvasSurface : public DrawingSurface {
+// draws the glyphs into the same image in draw order, and the canvas shows the image. At a
+// device pixel ratio above 1 the raster holds that many pixels per CSS pixel, so the canvas is
+// sharp, as the window's pictures are.
+class CanvasSurface : public RasterSurface {
  public:
-  CanvasSurface(int picture, const RasterSurface& raster) : picture_(picture), raster_(raster) {}
-
-  void Line(float x1, float y1, float x2, float y2, int colour) override;
-  void Box(float x1, float y1, float x2, float y2, int colour) override;
-  void FilledBox(float x1, float y1, float x2, float y2, int colour) override;
-  void SetLineWidth(int pixels) override { raster_.SetLineWidth(pixels); }
-  void Text(float x, float y, std::string_view text) override;
-  void Clear() override;
+  CanvasSurface(int picture, double devicePixelRatio)
+      : RasterSurface(layout::PictureAt(picture), devicePixelRatio), picture_(picture) {}
 
   // Shows the image on the canvas when it changed since it was last shown.
   void Present();
 
+ protected:
+  void DrawText(int x, int y, std::string_view text) override;
+
  private:
-  // The raster's pixels as the canvas takes them (RGBA bytes).
+  // The raster's pixels as the canvas takes them (RGBA bytes), and back.
   void ToBytes();
+  void FromBytes();
 
   int picture_;
-  RasterSurface raster_;
   std::vector<std::uint8_t> bytes_;
-  bool dirty_ = true;
+  bool shown_ = false;
 };
 
 }  // namespace scatrix::web

@@ -37,11 +37,13 @@ EM_JS(void, PageAddControl, (const char* kind, const char* name, int left, int t
                           tooltip: tooltip ? UTF8ToString(tooltip) : ""});
 });
 EM_JS(void, PageAddPicture, (int picture, int left, int top, int width, int height, int border,
-                             int background, int text, const char* font), {
-  const css = function (c) { return '#' + (c >>> 0).toString(16).padStart(6, '0'); };
-  ScatrixPage.AddPicture(picture, left, top, width, height, border, css(background), css(text),
-                         UTF8ToString(font));
+                             int deviceWidth, int deviceHeight, double scale, int background,
+                             int text, const char* font), {
+  const css = function (c) { return '#' + (c & 0xFFFFFF).toString(16).padStart(6, '0'); };
+  ScatrixPage.AddPicture(picture, left, top, width, height, border, deviceWidth, deviceHeight,
+                         scale, css(background), css(text), UTF8ToString(font));
 });
+EM_JS(double, PageDevicePixelRatio, (), { return ScatrixPage.devicePixelRatio; });
 EM_JS(void, PageShowForm, (), { ScatrixPage.ShowForm(); });
 EM_JS(void, PageShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
 EM_JS(void, PageShowEnded, (), { ScatrixPage.ShowEnded(); });
@@ -84,26 +86,48 @@ const char* KindCss(layout::ControlKind kind) {
   return "label";
 }
 
-RasterSurface MakeRaster(const layout::Picture& row) {
-  const layout::PixelRect outer = layout::ToPixels(row.twips);
-  const int width = outer.width - 2 * layout::kPictureBorder;
-  const int height = outer.height - 2 * layout::kPictureBorder;
-  return RasterSurface(width, height, row.userLeft, row.userTop, row.userWidth, row.userHeight,
-                       row.background);
+// The form from the layout table, in CSS pixels (one to a window pixel).
+void BuildPage(Language language, const RasterSurface* pictures[]) {
+  PageSetTitle(layout::kCaption);
+  PageSetSize(layout::kClientWidth, layout::kClientHeight);
+  for (int n = 1; n <= layout::kPictureCount; ++n) {
+    const RasterSurface& picture = *pictures[n - 1];
+    const layout::Picture& row = picture.Layout();
+    const layout::PixelRect outer = picture.Outer();
+    const std::string font =
+        std::to_string(layout::PointsToPixels(row.points)) + "px " + FaceCss(row.face, language);
+    PageAddPicture(n, outer.left, outer.top, outer.width, outer.height, layout::kPictureBorder,
+                   picture.Pixels().Width(), picture.Pixels().Height(), picture.Scale(),
+                   static_cast<int>(row.background), static_cast<int>(row.textColour),
+                   font.c_str());
+  }
+  for (const layout::Control& row : layout::kControls) {
+    const layout::PixelRect box = layout::ToPixels(row.twips);
+    PageAddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
+                   row.caption, FaceCss(row.face, language), layout::PointsToPixels(row.points),
+                   static_cast<int>(row.colour), row.tooltip);
+  }
+  for (const layout::PanelLine& row : layout::kPanelLines) {
+    PageAddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),
+                   layout::TwipsToPixels(row.x2), layout::TwipsToPixels(row.y2), "", "", 0,
+                   static_cast<int>(row.colour), nullptr);
+  }
 }
 
 class WebShell {
  public:
-  WebShell(Language language, Clock clock)
+  WebShell(Language language, double devicePixelRatio, Clock clock)
       : form_(language),
-        picture1_(1, MakeRaster(layout::PictureAt(1))),
-        picture2_(2, MakeRaster(layout::PictureAt(2))),
-        picture3_(3, MakeRaster(layout::PictureAt(3))),
+        picture1_(1, devicePixelRatio),
+        picture2_(2, devicePixelRatio),
+        picture3_(3, devicePixelRatio),
         pump_([this] { Present(); }, [this] { Drain(); }),
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
-  // Load, show the form, then take the user's events until Exit.
-  void Run(const std::string& dataFile) {
+  // Build the page, Load, show the form, then take the user's events until Exit.
+  void Run(Language language, const std::string& dataFile) {
+    const RasterSurface* pictures[] = {&picture1_, &picture2_, &picture3_};
+    BuildPage(language, pictures);
     try {
       Load(sim_, dataFile);
     } catch (const DataFileError& error) {
@@ -173,32 +197,6 @@ class WebShell {
   int shownDepth_ = 0;
 };
 
-// The form from the layout table, in CSS pixels (one to a window pixel).
-void BuildPage(Language language) {
-  PageSetTitle(layout::kCaption);
-  PageSetSize(layout::kClientWidth, layout::kClientHeight);
-  for (int n = 1; n <= layout::kPictureCount; ++n) {
-    const layout::Picture& row = layout::PictureAt(n);
-    const layout::PixelRect outer = layout::ToPixels(row.twips);
-    const std::string font =
-        std::to_string(layout::PointsToPixels(row.points)) + "px " + FaceCss(row.face, language);
-    PageAddPicture(n, outer.left, outer.top, outer.width, outer.height, layout::kPictureBorder,
-                   static_cast<int>(row.background), static_cast<int>(row.textColour),
-                   font.c_str());
-  }
-  for (const layout::Control& row : layout::kControls) {
-    const layout::PixelRect box = layout::ToPixels(row.twips);
-    PageAddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
-                   row.caption, FaceCss(row.face, language), layout::PointsToPixels(row.points),
-                   static_cast<int>(row.colour), row.tooltip);
-  }
-  for (const layout::PanelLine& row : layout::kPanelLines) {
-    PageAddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),
-                   layout::TwipsToPixels(row.x2), layout::TwipsToPixels(row.y2), "", "", 0,
-                   static_cast<int>(row.colour), nullptr);
-  }
-}
-
 }  // namespace
 
 int Main() {
@@ -216,9 +214,8 @@ int Main() {
   }
   char dataFile[512];
   PageDataFile(dataFile, sizeof dataFile);
-  BuildPage(language);
-  auto shell = std::make_unique<WebShell>(language, std::move(clock));
-  shell->Run(dataFile);
+  auto shell = std::make_unique<WebShell>(language, PageDevicePixelRatio(), std::move(clock));
+  shell->Run(language, dataFile);
   return 0;
 }
 

@@ -101,6 +101,8 @@ var ScatrixPage = (function () {
 
   const api = {
     language: language,
+    // Device pixels per CSS pixel, which the pictures are drawn at (kept to 1 .. 4).
+    devicePixelRatio: Math.min(4, Math.max(1, window.devicePixelRatio || 1)),
     clock: params.get('clock'),
     running: 0,
     // The deepest nesting of runs seen, and the most bytes of the module's save area that one
@@ -187,7 +189,8 @@ var ScatrixPage = (function () {
     },
     // A picture: the outer box in window pixels with its 2-pixel sunken border, the canvas
     // inside it of the raster's size.
-    AddPicture(n, left, top, width, height, border, background, textColour, font) {
+    AddPicture(n, left, top, width, height, border, deviceWidth, deviceHeight, scale, background,
+               textColour, font) {
       const frame = document.createElement('div');
       frame.className = 'picture';
       Css(frame, left, top, width, height);
@@ -196,8 +199,10 @@ var ScatrixPage = (function () {
       frame.appendChild(inner);
       const canvas = document.createElement('canvas');
       canvas.id = 'Picture' + n;
-      canvas.width = width - 2 * border;
-      canvas.height = height - 2 * border;
+      canvas.width = deviceWidth;
+      canvas.height = deviceHeight;
+      canvas.style.width = (width - 2 * border) + 'px';
+      canvas.style.height = (height - 2 * border) + 'px';
       canvas.style.background = background;
       inner.appendChild(canvas);
       form.appendChild(frame);
@@ -210,6 +215,7 @@ var ScatrixPage = (function () {
         scratch: scratch.getContext('2d', {alpha: false, willReadFrequently: true}),
         font: font,
         textColour: textColour,
+        scale: scale,
       };
     },
     // Shows the raster image (RGBA bytes in the module's memory) on picture n.
@@ -218,25 +224,29 @@ var ScatrixPage = (function () {
       const bytes = new Uint8ClampedArray(buffer, offset, size);
       p.context.putImageData(new ImageData(bytes, p.canvas.width, p.canvas.height), 0, 0);
     },
-    // Text glyphs drawn by the browser into the raster image, top-left corner at (x, y). Only
-    // the box the text can cover goes through the scratch canvas.
+    // Text glyphs drawn by the browser into the raster image (RGBA bytes in the module's
+    // memory), top-left corner at window pixel (x, y) of the drawing area. Only the box the text
+    // can cover goes through the scratch canvas.
     DrawText(n, buffer, offset, x, y, text) {
       const p = Picture(n);
-      const w = p.canvas.width, h = p.canvas.height;
+      const w = p.canvas.width, h = p.canvas.height, k = p.scale;
       const c = p.scratch;
+      c.setTransform(1, 0, 0, 1, 0, 0);
       c.font = p.font;
       const metrics = c.measureText(text);
       const ascent = Math.round(metrics.fontBoundingBoxAscent);
-      const left = Math.max(0, Math.floor(x - 4));
-      const top = Math.max(0, Math.floor(y - 4));
-      const right = Math.min(w, Math.ceil(x + metrics.width + 8));
-      const bottom = Math.min(h, Math.ceil(y + ascent + metrics.fontBoundingBoxDescent + 8));
+      const left = Math.max(0, Math.floor((x - 4) * k));
+      const top = Math.max(0, Math.floor((y - 4) * k));
+      const right = Math.min(w, Math.ceil((x + metrics.width + 8) * k));
+      const bottom = Math.min(h, Math.ceil((y + ascent + metrics.fontBoundingBoxDescent + 8) * k));
       if (right <= left || bottom <= top) return;
       const heap = new Uint8ClampedArray(buffer, offset, w * h * 4);
       c.putImageData(new ImageData(heap, w, h), 0, 0, left, top, right - left, bottom - top);
+      c.setTransform(k, 0, 0, k, 0, 0);
       c.fillStyle = p.textColour;
       c.textBaseline = 'alphabetic';
       c.fillText(text, x, y + ascent);
+      c.setTransform(1, 0, 0, 1, 0, 0);
       const box = c.getImageData(left, top, right - left, bottom - top).data;
       const rowBytes = (right - left) * 4;
       for (let row = top; row < bottom; ++row) {
