@@ -9,6 +9,8 @@
     preRun: [],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
+    // A module that stops on an error cannot go on: the page says so instead of a dead form.
+    onAbort: function (what) { ScatrixPage.ShowStopped(String(what)); },
   };
   window.Module = Module;
 

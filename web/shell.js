@@ -21,8 +21,10 @@ var ScatrixPage = (function () {
   // come from the module.
   const kWords = {
     ja: {loading: '読み込み中…', ended: 'シミュレーションを終了しました。',
+         stopped: 'エラーのためシミュレーションが止まりました。',
          again: 'もう一度始める', ok: 'OK'},
     en: {loading: 'Loading…', ended: 'The simulator has ended.',
+         stopped: 'The simulator stopped on an error.',
          again: 'Start again', ok: 'OK'},
   }[language];
 
@@ -288,6 +290,11 @@ var ScatrixPage = (function () {
       ShowNotice(text, false);
       notice.className = 'refusal';
       document.body.dataset.state = 'refused';
+    },
+    ShowStopped(what) {
+      form.hidden = true;
+      ShowNotice(kWords.stopped + '\n' + what, true);
+      document.body.dataset.state = 'stopped';
     },
     // Exit: the form goes, the page says the simulator has ended and offers a reload.
     ShowEnded() {
