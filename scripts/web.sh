@@ -3,10 +3,10 @@
 # missing): index.html, the module (WebAssembly inside scatrix.js, so the folder also opens from
 # file://), material.dat and the page's own files. With --serve [PORT] it then serves the site
 # on 127.0.0.1 (default port 8000) until interrupted.
-# Usage: scripts/web.sh [--serve [PORT]]   (SCATRIX_WEB_BUILD overrides the build folder)
+# Usage: scripts/web.sh [--serve [PORT]]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${SCATRIX_WEB_BUILD:-$here/build-web}
+build=$here/build-web
 serve=0
 port=8000
 while (($#)); do
@@ -34,15 +34,12 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# emcc's JavaScript optimiser runs on the system's Node.js and needs its acorn module.
+# The "web" preset of CMakePresets.json; emcc's JavaScript optimiser runs on the system's
+# Node.js and needs its acorn module (NODE_PATH, set by the preset too).
 export NODE_PATH=/usr/share/nodejs
-generator=(-G Ninja)
-[[ -f "$build/CMakeCache.txt" ]] && generator=()
-# shellcheck disable=SC2086
-emcmake cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DSCATRIX_BUILD_QT=OFF -DSCATRIX_BUILD_TESTS=OFF -DSCATRIX_BUILD_BENCH=OFF \
-  -DSCATRIX_BUILD_MATERIAL_TOOL=OFF ${SCATRIX_WEB_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --parallel "${SCATRIX_JOBS:-$(nproc)}"
+cd "$here"
+cmake --preset web >/dev/null
+cmake --build --preset web --parallel "${SCATRIX_JOBS:-$(nproc)}"
 echo "The site: $build/site/index.html"
 
 if ((serve)); then

@@ -70,7 +70,8 @@ class Context:
         picture = os.path.join(self.work, name + '.png')
         trace = os.path.join(self.work, name + '.trace')
         out = subprocess.run([self.batch, *options, '--picture', picture, '--trace', trace],
-                             check=True, capture_output=True, text=True)
+                             check=True, capture_output=True, text=True,
+                             env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
         return json.loads(out.stdout), picture, trace
 
 
