@@ -325,9 +325,14 @@ var ScatrixPage = (function () {
       if (queue.length) return Promise.resolve();
       return new Promise(function (resolve) { wake = resolve; });
     },
+    // Two hops through the message channel: the browser moves the timers that fell due while
+    // the module ran into its queues during the first hop, and runs them before the second.
     YieldToBrowser() {
       return new Promise(function (resolve) {
-        resumes.push(resolve);
+        resumes.push(function () {
+          resumes.push(resolve);
+          channel.port2.postMessage(0);
+        });
         channel.port2.postMessage(0);
       });
     },
