@@ -13,7 +13,6 @@
 #include "app/clock_option.h"
 #include "app/handlers.h"
 #include "core/form_layout.h"
-#include "core/palette.h"
 #include "core/simulation.h"
 #include "web/canvas_surface.h"
 #include "web/page.h"
@@ -200,8 +199,7 @@ class WebShell {
 }  // namespace
 
 int Main() {
-  const Language language =
-      AskedLanguage() == PageLanguage::English ? scatrix::Language::English : scatrix::Language::Japanese;
+  const Language language = AskedLanguage();
   Clock clock = SystemClock;
   const std::string setting = ClockSetting();
   if (!setting.empty()) {

@@ -34,8 +34,8 @@ EM_ASYNC_JS(void, SleepAsync, (double ms), { await ScatrixPage.Sleep(ms); });
 
 }  // namespace
 
-PageLanguage AskedLanguage() {
-  return PageLanguageIsEnglish() ? PageLanguage::English : PageLanguage::Japanese;
+Language AskedLanguage() {
+  return PageLanguageIsEnglish() ? Language::English : Language::Japanese;
 }
 
 std::string ClockSetting() {

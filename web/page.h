@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "core/messages.h"
 
 namespace scatrix::web {
 
@@ -17,9 +17,8 @@ struct PageEvent {
   std::string text;  // Edit: the field's text; Check: "1" or "0"
 };
 
-enum class PageLanguage { Japanese, English };
-
-PageLanguage AskedLanguage();
+// The page's language: ?lang=, else the browser's.
+Language AskedLanguage();
 // The ?clock= setting of the address, empty when there is none.
 std::string ClockSetting();
 
