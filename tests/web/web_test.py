@@ -6,9 +6,10 @@ page shows with scatrix-batch for the same settings and clock: the fields, and t
 for pixel against --picture with the boxes of the text primitives (from --trace) masked, since
 glyphs come from each shell's own text engine.
 
-Usage: web_test.py SITE_DIR BATCH_PROGRAM [--bench] [--keep DIR]
+Usage: web_test.py SITE_DIR BATCH_PROGRAM
 """
 
+import base64
 import functools
 import http.server
 import json
@@ -115,7 +116,6 @@ def CanvasPixels(browser, picture):
       }
       return [btoa(s), Math.round(box.left - form.left), Math.round(box.top - form.top),
               canvas.width, canvas.height, box.width];""", picture)
-    import base64
     data, left, top, width, height, css_width = got
     assert abs(css_width - width) < 0.01, 'canvas scaled: %s css px for %d' % (css_width, width)
     return base64.b64decode(data), (left, top, width, height)
@@ -387,6 +387,10 @@ def main(argv):
                 browser.close()
     finally:
         site.close()
+    if failed:
+        print('screenshots and batch outputs kept in', work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
     print('web: %d passed, %d failed' % (passed, failed))
     return 1 if failed else 0
 

@@ -8,8 +8,10 @@ import base64
 import contextlib
 import json
 import os
+import shutil
 import socket
 import subprocess
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -42,13 +44,13 @@ class Browser:
                 if time.time() > deadline:
                     raise
                 time.sleep(0.1)
+        self.profile = tempfile.mkdtemp(prefix='scatrix-chromium-')
         args = ['--headless=new', '--disable-gpu', '--disable-background-networking',
                 '--disable-component-update', '--disable-default-apps', '--disable-sync',
                 '--no-first-run', '--metrics-recording-only', '--disable-extensions',
-                '--allow-file-access-from-files', '--window-size=%d,%d' % (width, height),
+                '--window-size=%d,%d' % (width, height),
                 '--force-device-scale-factor=%s' % scale, '--lang=%s' % language,
-                '--user-data-dir=%s' % os.path.join(os.environ.get('TMPDIR', '/tmp'),
-                                                     'scatrix-web-%d' % self.port)]
+                '--user-data-dir=%s' % self.profile]
         if os.geteuid() == 0:
             args.append('--no-sandbox')
         caps = {'capabilities': {'alwaysMatch': {
@@ -79,6 +81,7 @@ class Browser:
         self.driver.terminate()
         with contextlib.suppress(Exception):
             self.driver.wait(10)
+        shutil.rmtree(self.profile, ignore_errors=True)
 
     def set_window(self, width, height):
         self._session('POST', '/window/rect', {'width': width, 'height': height})
@@ -135,8 +138,6 @@ class Browser:
         """Clicks into a field, selects what it holds with Ctrl+A and types `text` over it."""
         self.click(element_id)
         control = '\ue009'
-        element = self.element(element_id)
-        del element
         self._session('POST', '/actions', {'actions': [{'type': 'key', 'id': 'keyboard',
                                                         'actions': [
             {'type': 'keyDown', 'value': control}, {'type': 'keyDown', 'value': 'a'},
@@ -150,5 +151,5 @@ class Browser:
             out.write(base64.b64decode(data))
 
     def console(self):
-        return self._session('GET', '/se/log', None) if False else self._request(
-            'POST', '/session/%s/se/log' % self.session, {'type': 'browser'})
+        """The browser's console messages since the last call."""
+        return self._request('POST', '/session/%s/se/log' % self.session, {'type': 'browser'})
