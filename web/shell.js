@@ -107,10 +107,11 @@ var ScatrixPage = (function () {
     devicePixelRatio: Math.min(4, Math.max(1, window.devicePixelRatio || 1)),
     clock: params.get('clock'),
     running: 0,
-    // The deepest nesting of runs seen, and the most bytes of the module's save area that one
-    // yield took (both for the tests).
+    // The deepest nesting of runs seen, the most bytes of the module's save area that one yield
+    // took and of its stack in use at a yield (for the tests).
     deepestRun: 0,
     saveAreaBytes: 0,
+    stackBytes: 0,
 
     // Module side ------------------------------------------------------------------------
     SetTitle(text) {
@@ -304,6 +305,9 @@ var ScatrixPage = (function () {
     },
     HideForm() {
       form.hidden = true;
+    },
+    NoteStack(bytes) {
+      api.stackBytes = Math.max(api.stackBytes, bytes);
     },
     NoteSaveArea(bytes) {
       api.saveAreaBytes = Math.max(api.saveAreaBytes, bytes);

@@ -1,14 +1,27 @@
 #include "web/web_pump.h"
 
+#include <emscripten.h>
+#include <emscripten/stack.h>
+
 #include "web/page.h"
 
 namespace scatrix::web {
+
+namespace {
+
+// clang-format off
+EM_JS(void, PageNoteStack, (int bytes), { ScatrixPage.NoteStack(bytes); });
+// clang-format on
+
+}  // namespace
 
 void WebPump::ProcessEvents() {
   // Reading the clock costs a call out to the page, more than the rest of a pump: only every
   // kClockEvery-th pump looks at it (a photon makes about nine).
   if (++calls_ % kClockEvery == 0 && Now() - lastYield_ >= kFrameMs) {
     present_();
+    // The module's own stack in use here, for the page to keep the deepest (nested runs).
+    PageNoteStack(static_cast<int>(emscripten_stack_get_base() - emscripten_stack_get_current()));
     YieldToBrowser();
     lastYield_ = Now();
     queueWaiting_ = true;

@@ -310,8 +310,8 @@ def test_exit_during_nested_runs(ctx, browser, site):
     report = browser.run("return document.querySelector('.report p').textContent")
     assert '200' in report, report
     assert browser.run("return ScatrixPage.deepestRun") == 200
-    saved = browser.run("return ScatrixPage.saveAreaBytes")
-    print('  save area at 200 nested runs: %d bytes' % saved)
+    saved, stack = browser.run("return [ScatrixPage.saveAreaBytes, ScatrixPage.stackBytes]")
+    print('  at 200 nested runs: %d bytes of the save area, %d of the stack' % (saved, stack))
     browser.click('Command2')
     browser.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
     assert document_running(browser) == '0'
