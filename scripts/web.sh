@@ -20,19 +20,7 @@ while (($#)); do
   shift
 done
 
-wanted=(emscripten python3)
-missing=()
-for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/setup.sh" "$here/scripts/packages-web.txt"
 
 # The "web" preset of CMakePresets.json; emcc's JavaScript optimiser runs on the system's
 # Node.js and needs its acorn module (NODE_PATH, set by the preset too).
