@@ -33,7 +33,8 @@ void RunSimulation(Simulation& sim) {
     SampleSourcePhoton(sim, photon);
     if (FollowPhoton(sim, photon) == HistoryEnd::Abandoned && !abandonedReported) {
       abandonedReported = true;
-      sim.form.Report(Message{MessageCode::HistoryAbandoned, {kMaxInteractions}});
+      sim.form.Report(
+          Message{MessageCode::HistoryAbandoned, {kMaxInteractions, kMaxScatterAttempts}});
     }
   }
   RedrawSceneOverlays(sim);

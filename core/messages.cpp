@@ -38,10 +38,10 @@ constexpr Entry kCatalogue[] = {
      "Inherent filtration, Al filter, Cu filter (mm): with these filters the spectrum lies only "
      "below 5 keV, where no photon is followed. Check the filter thicknesses."},
     {MessageCode::HistoryAbandoned,
-     "相互作用が {0} 回に達した光子があり、その光子の追跡を打ち切りました。"
-     "物理データファイルを見直してください。",
-     "A photon reached {0} interactions and was not followed further. "
-     "Check the physics data file."},
+     "相互作用が {0} 回、または散乱角の試行が {1} 回に達した光子があり、その光子の追跡を"
+     "打ち切りました。物理データファイルを見直してください。",
+     "A photon reached {0} interactions or {1} tries of a scattering angle and was not "
+     "followed further. Check the physics data file."},
     {MessageCode::NestingLimit,
      "実行中のシミュレーションの中で Start が {0} 重に押されたため、"
      "それ以上の Start は受け付けません。",

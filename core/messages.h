@@ -14,7 +14,8 @@ enum class MessageCode {
   FiltersAbsorbAll,      // Start refused: the filters leave no photon
   FiltersLeaveTooLittle, // Start refused: too small a share at 5 keV and above to draw from
   SpectrumBelowCutoff,   // Start refused: the filtered spectrum is 0 at 5 keV and above
-  HistoryAbandoned,      // a photon reached the interaction bound; args: the bound
+  HistoryAbandoned,      // a photon reached a bound of its history; args: the interaction
+                         // bound, the bound on scattering attempts
   NestingLimit,          // a Start pressed during runs nested this deep; args: the bound
   DataFileUnusable,      // start-up stopped: material.dat missing or refused (details apart)
 };

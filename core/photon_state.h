@@ -13,11 +13,13 @@ struct PhotonState {
   int primaryFlag = 1;
 };
 
-// What a scattering sampler returns: the scattering angle (0..180 degrees) and the new energy.
+// What a scattering sampler returns: the scattering angle (0..180 degrees) and the new energy,
+// or that it gave up, having used every attempt it was allowed.
 struct ScatterResult {
   double cosScatter = 1.0;
   double sinScatter = 0.0;
   double newEnergy = 0.0;
+  bool gaveUp = false;
 };
 
 }  // namespace scatrix

@@ -1,13 +1,21 @@
 #include "transport/coherent.h"
 
 #include <cmath>
+#include <limits>
 
 namespace scatrix {
 
-ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
+ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy,
+                             long long& attemptsLeft) {
   const auto& grid = data.MomentumTransferGrid;
   const auto& cum = data.CoherentCumulative;
   for (;;) {
+    if (attemptsLeft <= 0) {
+      ScatterResult result;
+      result.gaveUp = true;
+      return result;
+    }
+    --attemptsLeft;
     // q by inversion of the cumulative squared form factor, independent of the energy.
     const int k = rng.NextIndex();
     const double R = data.CoherentCumulativeMax * Rng::DrawOf(k);
@@ -44,6 +52,11 @@ ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
     result.newEnergy = energy;
     return result;
   }
+}
+
+ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
+  long long unbounded = std::numeric_limits<long long>::max();
+  return SampleCoherent(rng, data, energy, unbounded);
 }
 
 }  // namespace scatrix

@@ -1,16 +1,24 @@
 #include "transport/incoherent.h"
 
 #include <cmath>
+#include <limits>
 
 namespace scatrix {
 
-ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy) {
+ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy,
+                               long long& attemptsLeft) {
   const auto& grid = data.MomentumTransferGrid;
   const auto& sfn = data.IncoherentScatterFn;
   // Incident wavelength in Compton units, and the probability split of Kahn's two branches.
   const double lam = 511 / energy;
   const double tau = (lam + 2) / (9 * lam + 2);
   for (;;) {
+    if (attemptsLeft <= 0) {
+      ScatterResult result;
+      result.gaveUp = true;
+      return result;
+    }
+    --attemptsLeft;
     auto& draws = rng.RandomDraws;
     draws[1] = rng.NextRandom();
     draws[2] = rng.NextRandom();
@@ -64,6 +72,11 @@ ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy)
     result.newEnergy = energy / (1 + (1 - cosT) * (energy / 511));
     return result;
   }
+}
+
+ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy) {
+  long long unbounded = std::numeric_limits<long long>::max();
+  return SampleIncoherent(rng, data, energy, unbounded);
 }
 
 }  // namespace scatrix

@@ -13,6 +13,7 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& t
                               PhotonState& photon, HistoryEvents& events) {
   const DrawTables& draws = TheDrawTables();
   int interactions = 0;
+  long long scatterAttemptsLeft = kMaxScatterAttempts;
   // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
   while (photon.energy >= 5) {
     const AttenuationCoefficients mu = LookupAttenuation(data, photon.energy);
@@ -56,11 +57,12 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& t
     ScatterResult result;
     if (r2 < Ppc) {
       events.Interacted(Interaction::Coherent, photon);
-      result = SampleCoherent(rng, data, photon.energy);
+      result = SampleCoherent(rng, data, photon.energy, scatterAttemptsLeft);
     } else {
       events.Interacted(Interaction::Incoherent, photon);
-      result = SampleIncoherent(rng, data, photon.energy);
+      result = SampleIncoherent(rng, data, photon.energy, scatterAttemptsLeft);
     }
+    if (result.gaveUp) return HistoryEnd::Abandoned;
     photon.energy = result.newEnergy;
     photon.primaryFlag = 2;
     if (photon.energy < 5) {

@@ -18,12 +18,16 @@ enum class Interaction {
 enum class HistoryEnd {
   Absorbed,   // photoelectric absorption, or scattered below the cut-off
   Escaped,    // a flight ended outside the phantom
-  Abandoned,  // kMaxInteractions interactions without an end
+  Abandoned,  // kMaxInteractions interactions, or kMaxScatterAttempts, without an end
 };
 
 // A history that reaches this many interactions is ended there; with real tables the longest
 // in 10^6 photons has a few dozen, even in a 1000 cm slab.
 inline constexpr int kMaxInteractions = 10000;
+// The passes of the scattering samplers' rejection loops a history may take in all. With the
+// shipped data a history takes at most a few tens (53 in 10^6 photons, also in a 1000 cm slab);
+// a table that lets almost no angle through would otherwise keep a sampler drawing for minutes.
+inline constexpr long long kMaxScatterAttempts = 100000;
 
 // What the history tells the run, in history order. Each call may pump the window's events,
 // so a run started inside it may have used the generator before the history goes on.

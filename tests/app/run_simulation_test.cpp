@@ -273,7 +273,7 @@ TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractio
     EXPECT_LE(scattered, 6 * kMaxInteractions);
     ASSERT_EQ(w.form.messages.size(), static_cast<std::size_t>(run)) << "one report per run";
     EXPECT_EQ(w.form.messages.back().code, MessageCode::HistoryAbandoned);
-    EXPECT_EQ(w.form.messages.back().args, std::vector<std::string>{"10000"});
+    EXPECT_EQ(w.form.messages.back().args, (std::vector<std::string>{"10000", "100000"}));
   }
 }
 

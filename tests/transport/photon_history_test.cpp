@@ -104,6 +104,26 @@ TEST(TracePhotonHistory, EndsAHistoryAtTheInteractionBound) {
   EXPECT_EQ(events.log.size(), 2u * kMaxInteractions) << "a leg and a count each, nothing after";
 }
 
+TEST(TracePhotonHistory, EndsAHistoryWhoseSamplerFindsAlmostNoAngle) {
+  // A momentum-transfer grid 20,000 times too wide: only the draw 0 gives a transfer a 100 keV
+  // photon can reach, so each coherent sample takes about 16,384 tries.
+  PhysicsData data = testing::FlatData();
+  for (int j = 1; j <= kGridPoints; ++j) data.MomentumTransferGrid[j] *= 2e4;
+  Rng rng;
+  rng.Fill();
+  rng.WarmUp("10:00:00", "10:00:00");
+  EventLog events;
+  events.onLeg = [&] { rng.RandomDraws[2] = Draw(kCoherent); };
+  PhotonState photon = Downwards(100);
+  photon.z = 10;
+  const double thickness = 20;
+  EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), HistoryEnd::Abandoned);
+  const auto coherent = std::count(events.log.begin(), events.log.end(), 'C');
+  EXPECT_GE(coherent, 1);
+  EXPECT_LT(coherent, kMaxInteractions) << "ended by the tries, long before the interactions";
+  EXPECT_EQ(events.log.back(), 'C') << "the interaction is counted, nothing follows it";
+}
+
 struct Direction {
   double ct, st, cp, sp;
 };
