@@ -187,6 +187,21 @@ inline constexpr PanelLine kPanelLines[] = {
 };
 inline constexpr int kPanelLineWidth = 2;
 
+// The captions that name a field. English captions are longer than the Japanese ones they
+// replace, so in English each ends kCaptionGap pixels before its field instead of starting where
+// the Japanese one starts.
+struct CaptionOfField {
+  const char* caption;
+  const char* field;
+};
+inline constexpr CaptionOfField kCaptionsOfFields[] = {
+    {"Label1_1", "Text1"},  {"Label2_1", "Text2"}, {"Label3", "Text3"},  {"Label4", "Text4"},
+    {"Label2_2", "Text11"}, {"Label23", "Text7"},  {"Label22", "Text8"}, {"Label24", "Text9"},
+    {"Label31", "Text10"},  {"Label21", "Text6"},  {"Label19", "Text6"}, {"Label14", "Text5"},
+    {"Label29", "Text12"},
+};
+inline constexpr int kCaptionGap = 6;
+
 // The control of that name, or nullptr.
 const Control* FindControl(std::string_view name);
 

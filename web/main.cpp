@@ -42,6 +42,9 @@ EM_JS(void, PageAddPicture, (int picture, int left, int top, int width, int heig
   ScatrixPage.AddPicture(picture, left, top, width, height, border, deviceWidth, deviceHeight,
                          scale, css(background), css(text), UTF8ToString(font));
 });
+EM_JS(void, PageEndCaptionAt, (const char* caption, const char* field, int gap), {
+  ScatrixPage.EndCaptionAt(UTF8ToString(caption), UTF8ToString(field), gap);
+});
 EM_JS(double, PageDevicePixelRatio, (), { return ScatrixPage.devicePixelRatio; });
 EM_JS(void, PageShowForm, (), { ScatrixPage.ShowForm(); });
 EM_JS(void, PageShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
@@ -105,6 +108,11 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
     PageAddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
                    row.caption, FaceCss(row.face, language), layout::PointsToPixels(row.points),
                    static_cast<int>(row.colour), row.tooltip);
+  }
+  if (language == Language::English) {
+    for (const layout::CaptionOfField& pair : layout::kCaptionsOfFields) {
+      PageEndCaptionAt(pair.caption, pair.field, layout::kCaptionGap);
+    }
   }
   for (const layout::PanelLine& row : layout::kPanelLines) {
     PageAddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),

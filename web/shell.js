@@ -190,6 +190,19 @@ var ScatrixPage = (function () {
       if (row.tooltip) element.title = row.tooltip;
       form.appendChild(element);
     },
+    // Moves a caption so that it ends `gap` pixels before its field (English captions, longer
+    // than the Japanese ones, would run into the field).
+    EndCaptionAt(captionName, fieldName, gap) {
+      const caption = document.getElementById(captionName);
+      const field = document.getElementById(fieldName);
+      // The caption's width needs a layout, which a hidden form does not have.
+      const hidden = form.hidden;
+      form.hidden = false;
+      const width = caption.offsetWidth;
+      const end = field.offsetLeft - gap;
+      form.hidden = hidden;
+      caption.style.left = (end - width) + 'px';
+    },
     // A picture: the outer box in window pixels with its 2-pixel sunken border, the canvas
     // inside it of the raster's size.
     AddPicture(n, left, top, width, height, border, deviceWidth, deviceHeight, scale, background,

@@ -33,20 +33,6 @@ QRect PixelRect(const layout::TwipsRect& twips) {
   return QRect(r.left, r.top, r.width, r.height);
 }
 
-// The captions that name a field. English captions are longer than the Japanese ones they
-// replace, so in English each ends a few pixels before its field instead of starting where the
-// Japanese one starts.
-const struct {
-  const char* caption;
-  const char* field;
-} kCaptionOfField[] = {
-    {"Label1_1", "Text1"},  {"Label2_1", "Text2"}, {"Label3", "Text3"},  {"Label4", "Text4"},
-    {"Label2_2", "Text11"}, {"Label23", "Text7"},  {"Label22", "Text8"}, {"Label24", "Text9"},
-    {"Label31", "Text10"},  {"Label21", "Text6"},  {"Label19", "Text6"}, {"Label14", "Text5"},
-    {"Label29", "Text12"},
-};
-constexpr int kCaptionGap = 6;
-
 int NumberAfter(const char* name, int prefixLength) { return std::atoi(name + prefixLength); }
 
 QString OpaqueLabelStyle(const QColor& text) {
@@ -166,10 +152,10 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
   }
 
   if (english) {
-    for (const auto& pair : kCaptionOfField) {
+    for (const auto& pair : layout::kCaptionsOfFields) {
       auto* caption = findChild<QLabel*>(QString::fromLatin1(pair.caption));
       const auto* field = findChild<QLineEdit*>(QString::fromLatin1(pair.field));
-      caption->move(field->x() - kCaptionGap - caption->width(), caption->y());
+      caption->move(field->x() - layout::kCaptionGap - caption->width(), caption->y());
     }
   }
 

@@ -215,6 +215,19 @@ def test_english_page(ctx, browser, site):
             assert not any('\u3040' <= ch <= '\u30ff' or '\u4e00' <= ch <= '\u9fff'
                            for ch in en), (name, en)
     assert translated >= 30, translated
+    # The longer English captions end before the fields of their rows instead of running into
+    # them.
+    overlaps = browser.run("""
+      const boxes = sel => Array.from(document.querySelectorAll(sel))
+          .map(e => [e.id, e.getBoundingClientRect()]);
+      const out = [];
+      for (const [label, a] of boxes('#Form2 .label'))
+        for (const [field, b] of boxes('#Form2 .field'))
+          if (a.left < b.right && b.left < a.right && b.top < (a.top + a.bottom) / 2 &&
+              (a.top + a.bottom) / 2 < b.bottom)
+            out.push([label, field]);
+      return out;""")
+    assert not overlaps, overlaps
     # A refused Start is told in English.
     Type(browser, 'Text1', '3')
     browser.click('Command1')
