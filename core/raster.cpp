@@ -26,14 +26,59 @@ Raster::Raster(int width, int height, std::uint32_t rgb)
 
 void Raster::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), kOpaque | rgb); }
 
+namespace {
+
+// Floor and ceiling of a / b for b > 0.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// Writes `count` pixels from `p` on, `step` apart along the major axis, moving one pixel
+// (`carry`, +1 or -1 along the minor axis) whenever the remainder, kept in [0, span), runs over.
+// `rise` is the minor axis's change per span, |rise| <= span.
+template <int kDirection>
+void Walk(std::uint32_t* p, std::ptrdiff_t step, std::ptrdiff_t carry, std::int64_t count,
+          int remainder, int rise, int span, std::uint32_t pixel) {
+  for (; count > 0; --count) {
+    *p = pixel;
+    p += step;
+    if constexpr (kDirection > 0) {
+      remainder += rise;
+      const bool over = remainder >= span;
+      remainder -= over ? span : 0;
+      p += over ? carry : 0;
+    } else if constexpr (kDirection < 0) {
+      remainder += rise;
+      const bool under = remainder < 0;
+      remainder += under ? span : 0;
+      p -= under ? carry : 0;
+    }
+  }
+}
+
+// Writes `count` pixels `step` apart from `p` on.
+void Run(std::uint32_t* p, std::ptrdiff_t step, std::int64_t count, std::uint32_t pixel) {
+  if (step == 1) {
+    std::fill_n(p, count, pixel);
+    return;
+  }
+  for (; count >= 4; count -= 4, p += 4 * step) {
+    p[0] = pixel;
+    p[step] = pixel;
+    p[2 * step] = pixel;
+    p[3 * step] = pixel;
+  }
+  for (; count > 0; --count, p += step) *p = pixel;
+}
+
+}  // namespace
+
 void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
   const std::uint32_t pixel = kOpaque | rgb;
-  const auto plot = [&](int x, int y) {
-    if (Contains(x, y)) Row(y)[x] = pixel;
-  };
   const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
-  // Walk the major axis upwards; the minor coordinate is floor(exact value), held as a quotient
-  // and a remainder in [0, span).
+  // Walk the major axis upwards: pixel i of 0 .. span lies at major0 + i, minor0 +
+  // floor(i * rise / span), the floor of the exact minor coordinate.
   int major0 = steep ? y0 : x0, minor0 = steep ? x0 : y0;
   int major1 = steep ? y1 : x1, minor1 = steep ? x1 : y1;
   if (major0 > major1) {
@@ -42,21 +87,72 @@ void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
   }
   const int span = major1 - major0;
   const int rise = minor1 - minor0;
-  int minor = minor0;
+  const std::int64_t majorSize = steep ? height_ : width_;
+  const std::int64_t minorSize = steep ? width_ : height_;
+  // The pixels on the image are one run of i: clip it to the major axis's extent, then to the
+  // steps whose minor coordinate lies on the image (the minor coordinate is monotonic in i).
+  std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{major0});
+  std::int64_t last = std::min<std::int64_t>(span, majorSize - 1 - major0);
+  if (rise == 0) {
+    if (minor0 < 0 || minor0 >= minorSize) return;
+  } else if (rise > 0) {
+    // minor0 + floor(i * rise / span) in [0, minorSize)
+    first = std::max(first, CeilDiv(-std::int64_t{minor0} * span, rise));
+    last = std::min(last, FloorDiv((minorSize - minor0) * span - 1, rise));
+  } else {
+    // minor0 - ceil(i * fall / span) in [0, minorSize)
+    const std::int64_t fall = -std::int64_t{rise};
+    first = std::max(first, FloorDiv((minor0 - minorSize) * span, fall) + 1);
+    last = std::min(last, FloorDiv(std::int64_t{minor0} * span, fall));
+  }
+  if (first > last) return;
+  // The minor coordinate and the remainder at the first pixel on the image.
+  std::int64_t quotient = 0;
   int remainder = 0;
-  for (int major = major0; major <= major1; ++major) {
-    if (steep) {
-      plot(minor, major);
+  if (span > 0) {
+    quotient = FloorDiv(first * rise, span);
+    remainder = static_cast<int>(first * rise - quotient * span);
+  }
+  const int major = static_cast<int>(major0 + first);
+  const int minor = static_cast<int>(minor0 + quotient);
+  std::uint32_t* p = steep ? Row(major) + minor : Row(minor) + major;
+  const std::ptrdiff_t step = steep ? width_ : 1;
+  const std::ptrdiff_t carry = steep ? 1 : width_;
+  const std::int64_t count = last - first + 1;
+  const int fall = rise < 0 ? -rise : rise;
+  if (rise == 0) {
+    Run(p, step, count, pixel);
+  } else if (2 * std::int64_t{fall} > span) {
+    // Runs of one or two pixels: one pixel at a time.
+    if (rise > 0) {
+      Walk<1>(p, step, carry, count, remainder, rise, span, pixel);
     } else {
-      plot(major, minor);
+      Walk<-1>(p, step, carry, count, remainder, rise, span, pixel);
     }
-    remainder += rise;
-    if (remainder >= span && rise > 0) {
-      remainder -= span;
-      ++minor;
-    } else if (remainder < 0) {
-      remainder += span;
-      --minor;
+  } else {
+    // Runs along the major axis at one minor coordinate each. The k-th change of the minor
+    // coordinate (k = 1 .. fall) comes at i = ceil(k * span / rise) going up, at
+    // floor((k - 1) * span / fall) + 1 going down: floor((k * span + offset) / fall) either way.
+    const std::int64_t offset = rise > 0 ? fall - 1 : fall - std::int64_t{span};
+    const std::int64_t k = (quotient < 0 ? -quotient : quotient) + 1;
+    const std::int64_t numerator = k * span + offset;
+    std::int64_t next = numerator / fall;
+    std::int64_t excess = numerator % fall;
+    const std::int64_t whole = span / fall, part = span % fall;
+    const std::ptrdiff_t shift = rise > 0 ? carry : -carry;
+    std::int64_t i = first;
+    for (;;) {
+      const std::int64_t end = std::min(next, last + 1);
+      Run(p, step, end - i, pixel);
+      if (end > last) break;
+      p += (end - i) * step + shift;
+      i = end;
+      next += whole;
+      excess += part;
+      if (excess >= fall) {
+        excess -= fall;
+        ++next;
+      }
     }
   }
 }

@@ -1,0 +1,165 @@
+// The raster's line drawing against straightforward references that plot one pixel at a time
+// and test every pixel against the image: the same pixels, bit for bit, for a table of lines and
+// for thousands of seeded ones.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/raster.h"
+
+namespace scatrix {
+namespace {
+
+constexpr std::uint32_t kBackground = 0x404040;
+constexpr std::uint32_t kInk = 0xFF0000;
+
+// Walks the major axis from the lower end, one pixel per step; the minor coordinate is
+// floor(exact value), held as a quotient and a remainder in [0, span).
+void ReferencePlotLine(Raster& raster, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+  const auto plot = [&](int x, int y) {
+    if (raster.Contains(x, y)) raster.Row(y)[x] = 0xFF000000u | rgb;
+  };
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  int major0 = steep ? y0 : x0, minor0 = steep ? x0 : y0;
+  int major1 = steep ? y1 : x1, minor1 = steep ? x1 : y1;
+  if (major0 > major1) {
+    std::swap(major0, major1);
+    std::swap(minor0, minor1);
+  }
+  const int span = major1 - major0;
+  const int rise = minor1 - minor0;
+  int minor = minor0;
+  int remainder = 0;
+  for (int major = major0; major <= major1; ++major) {
+    if (steep) {
+      plot(minor, major);
+    } else {
+      plot(major, minor);
+    }
+    remainder += rise;
+    if (remainder >= span && rise > 0) {
+      remainder -= span;
+      ++minor;
+    } else if (remainder < 0) {
+      remainder += span;
+      --minor;
+    }
+  }
+}
+
+struct Line {
+  int x0, y0, x1, y1;
+};
+
+std::string Describe(const Line& l, int width, int height) {
+  std::ostringstream text;
+  text << "(" << l.x0 << "," << l.y0 << ")-(" << l.x1 << "," << l.y1 << ") on " << width << "x"
+       << height;
+  return text.str();
+}
+
+// The first pixel where the two rasters differ, as text, or "" when they are equal.
+std::string FirstDifference(const Raster& a, const Raster& b) {
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (a.Pixel(x, y) != b.Pixel(x, y)) {
+        return "pixel " + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  }
+  return "";
+}
+
+// Each line on its own on a fresh raster, and all of them over one another on a shared one
+// in alternating colours, so a pixel drawn in the wrong order or twice in the wrong colour
+// shows too.
+void ExpectSamePixels(const std::vector<Line>& lines, int width, int height) {
+  Raster fastAll(width, height, kBackground), referenceAll(width, height, kBackground);
+  int n = 0;
+  for (const Line& l : lines) {
+    Raster fast(width, height, kBackground), reference(width, height, kBackground);
+    fast.PlotLine(l.x0, l.y0, l.x1, l.y1, kInk);
+    ReferencePlotLine(reference, l.x0, l.y0, l.x1, l.y1, kInk);
+    const std::string difference = FirstDifference(fast, reference);
+    ASSERT_EQ(difference, "") << Describe(l, width, height);
+    const std::uint32_t rgb = 0x010203u * static_cast<std::uint32_t>(++n % 80);
+    fastAll.PlotLine(l.x0, l.y0, l.x1, l.y1, rgb);
+    ReferencePlotLine(referenceAll, l.x0, l.y0, l.x1, l.y1, rgb);
+  }
+  EXPECT_EQ(FirstDifference(fastAll, referenceAll), "") << "all lines on one raster";
+}
+
+constexpr int kWidth = 37;
+constexpr int kHeight = 23;
+
+TEST(PlotLine, DrawsTheReferencesPixelsForATableOfLines) {
+  const int w = kWidth, h = kHeight;
+  std::vector<Line> lines = {
+      // Along the axes, the diagonals and points.
+      {3, 10, 30, 10}, {20, 2, 20, 21}, {7, 7, 7, 7}, {0, 0, 22, 22}, {22, 0, 0, 22},
+      {0, 0, 0, 0}, {w - 1, h - 1, w - 1, h - 1}, {-1, 5, -1, 5}, {5, h, 5, h},
+      // Shallow and steep, rising and falling, in both directions.
+      {2, 20, 35, 11}, {2, 3, 35, 16}, {35, 11, 2, 20}, {35, 16, 2, 3},
+      {15, 22, 21, 1}, {12, 1, 17, 22}, {21, 1, 15, 22}, {17, 22, 12, 1},
+      // Slopes just off the axes and just off the diagonal.
+      {0, 5, 36, 6}, {0, 6, 36, 5}, {5, 0, 6, 22}, {6, 0, 5, 22},
+      {0, 0, 21, 22}, {0, 0, 22, 21}, {0, 22, 21, 0}, {0, 22, 22, 1},
+      // One step of the minor axis, and long runs.
+      {0, 0, 1, 22}, {1, 0, 0, 22}, {0, 0, 36, 1}, {0, 1, 36, 0}, {4, 4, 5, 5}, {4, 5, 5, 4},
+      // Clipped at each edge, with the end beyond it and with the start beyond it.
+      {-6, 5, 20, 9}, {20, 9, -6, 5}, {30, 5, w + 8, 12}, {w + 8, 12, 30, 5},
+      {10, -7, 14, 12}, {14, 12, 10, -7}, {10, 12, 16, h + 9}, {16, h + 9, 10, 12},
+      {-5, -5, 10, 3}, {-5, h + 4, 10, 3}, {w + 4, -5, 20, 10}, {w + 4, h + 4, 20, 10},
+      // Through the whole image, corner to corner and beyond, and along the edge rows.
+      {-3, -3, w + 3, h + 3}, {w + 3, -3, -3, h + 3}, {-9, 0, w + 9, 0}, {-9, h - 1, w + 9, h - 1},
+      {0, -9, 0, h + 9}, {w - 1, -9, w - 1, h + 9}, {-40, -1, w + 40, h}, {-1, -40, w, h + 40},
+      // Ends off the image on the same side, or missing a corner.
+      {-5, -5, -2, 20}, {w, 0, w + 30, h}, {0, -9, w, -1}, {0, h, w, h + 20},
+      {w - 3, -4, w + 4, 3}, {-4, 3, 3, -4}, {-4, h - 4, 3, h + 3}, {w - 4, h + 3, w + 3, h - 4},
+      // Ends far off, so the pixels on the image lie deep inside the line.
+      {-100000, 11, 100000, 12}, {-100000, -60000, 100000, 60000}, {18, -100000, 19, 100000},
+      {-30000, 100000, 30000, -100000}, {-1000000, 7, 1000000, 7},
+  };
+  ExpectSamePixels(lines, w, h);
+  // Images one pixel wide, one pixel high, and a single pixel.
+  ExpectSamePixels(lines, 1, h);
+  ExpectSamePixels(lines, w, 1);
+  ExpectSamePixels(lines, 1, 1);
+}
+
+TEST(PlotLine, DrawsTheReferencesPixelsForSeededLines) {
+  std::mt19937 random(20261223u);
+  const auto uniform = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (const auto& [w, h] : {std::pair{kWidth, kHeight}, std::pair{64, 200}}) {
+    std::vector<Line> lines;
+    // Ends on and a little around the image.
+    for (int i = 0; i < 3000; ++i) {
+      lines.push_back({uniform(-8, w + 8), uniform(-8, h + 8), uniform(-8, w + 8),
+                       uniform(-8, h + 8)});
+    }
+    // Long lines from far off, most of them missing the image or crossing it in a few pixels.
+    for (int i = 0; i < 1000; ++i) {
+      lines.push_back({uniform(-5000, 5000), uniform(-5000, 5000), uniform(-5000, 5000),
+                       uniform(-5000, 5000)});
+    }
+    // Short lines anywhere near the image.
+    for (int i = 0; i < 1000; ++i) {
+      const int x = uniform(-3, w + 3), y = uniform(-3, h + 3);
+      lines.push_back({x, y, x + uniform(-4, 4), y + uniform(-4, 4)});
+    }
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ExpectSamePixels(lines, w, h);
+  }
+}
+
+}  // namespace
+}  // namespace scatrix
