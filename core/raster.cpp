@@ -15,18 +15,11 @@ namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-int ToPixel(double v) { return static_cast<int>(std::floor(v)); }
-
-}  // namespace
-
-Raster::Raster(int width, int height, std::uint32_t rgb)
-    : width_(std::max(0, width)),
-      height_(std::max(0, height)),
-      pixels_(static_cast<std::size_t>(width_) * height_, kOpaque | rgb) {}
-
-void Raster::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), kOpaque | rgb); }
-
-namespace {
+// floor(v) as an int, for |v| < 2^31: the truncation, one less when it rounded up.
+int ToPixel(double v) {
+  const int truncated = static_cast<int>(v);
+  return truncated - (static_cast<double>(truncated) > v ? 1 : 0);
+}
 
 // Floor and ceiling of a / b for b > 0.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -34,9 +27,9 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// Writes `count` pixels from `p` on, `step` apart along the major axis, moving one pixel
-// (`carry`, +1 or -1 along the minor axis) whenever the remainder, kept in [0, span), runs over.
-// `rise` is the minor axis's change per span, |rise| <= span.
+// Writes `count` pixels from `p` on, `step` apart along the major axis, moving `carry` along
+// the minor axis (forwards for kDirection 1, backwards for -1) whenever the remainder, kept in
+// [0, span), leaves that range. `rise` is the minor axis's change per span, 0 < |rise| <= span.
 template <int kDirection>
 void Walk(std::uint32_t* p, std::ptrdiff_t step, std::ptrdiff_t carry, std::int64_t count,
           int remainder, int rise, int span, std::uint32_t pixel) {
@@ -48,7 +41,7 @@ void Walk(std::uint32_t* p, std::ptrdiff_t step, std::ptrdiff_t carry, std::int6
       const bool over = remainder >= span;
       remainder -= over ? span : 0;
       p += over ? carry : 0;
-    } else if constexpr (kDirection < 0) {
+    } else {
       remainder += rise;
       const bool under = remainder < 0;
       remainder += under ? span : 0;
@@ -73,6 +66,13 @@ void Run(std::uint32_t* p, std::ptrdiff_t step, std::int64_t count, std::uint32_
 }
 
 }  // namespace
+
+Raster::Raster(int width, int height, std::uint32_t rgb)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(static_cast<std::size_t>(width_) * height_, kOpaque | rgb) {}
+
+void Raster::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), kOpaque | rgb); }
 
 void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
   const std::uint32_t pixel = kOpaque | rgb;
@@ -270,8 +270,10 @@ RasterSurface::RasterSurface(const layout::Picture& picture, double scale)
       scale_(scale > 0.0 ? scale : 1.0),
       raster_(static_cast<int>(std::lround(Inner().width * scale_)),
               static_cast<int>(std::lround(Inner().height * scale_)), picture.background),
-      scaleX_(Inner().width / picture.userWidth),
-      scaleY_(Inner().height / picture.userHeight) {}
+      innerWidth_(Inner().width),
+      innerHeight_(Inner().height),
+      scaleX_(innerWidth_ / picture.userWidth),
+      scaleY_(innerHeight_ / picture.userHeight) {}
 
 layout::PixelRect RasterSurface::Inner() const {
   const layout::PixelRect outer = Outer();
@@ -287,8 +289,13 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   double a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
   // A margin beyond the drawing area keeps wide lines and their caps whole at the edge.
   const double margin = lineWidth_ + 2;
-  const layout::PixelRect inner = Inner();
-  if (!ClipLine(a, b, c, d, {-margin, -margin, inner.width + margin, inner.height + margin})) {
+  if (!ClipLine(a, b, c, d, {-margin, -margin, innerWidth_ + margin, innerHeight_ + margin})) {
+    return;
+  }
+  dirty_ = true;
+  if (scale_ == 1.0 && lineWidth_ == 1) {
+    // The window pixels holding the ends are the device pixels.
+    raster_.PlotLine(ToPixel(a), ToPixel(b), ToPixel(c), ToPixel(d), PaletteArgb(colour));
     return;
   }
   // The ends in window pixels; a line of odd width runs through the pixels' centres, one of
@@ -302,7 +309,6 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   } else {
     raster_.WideLine(ax, ay, bx, by, width, PaletteArgb(colour));
   }
-  dirty_ = true;
 }
 
 void RasterSurface::Box(float x1, float y1, float x2, float y2, int colour) {
@@ -317,9 +323,8 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return;
   // An axis-parallel box clips exactly by clamping each edge just beyond the drawing area.
   const double margin = lineWidth_ + 2;
-  const layout::PixelRect inner = Inner();
-  auto clampX = [&](double v) { return std::clamp(v, -margin, inner.width + margin); };
-  auto clampY = [&](double v) { return std::clamp(v, -margin, inner.height + margin); };
+  auto clampX = [&](double v) { return std::clamp(v, -margin, innerWidth_ + margin); };
+  auto clampY = [&](double v) { return std::clamp(v, -margin, innerHeight_ + margin); };
   a = clampX(a);
   c = clampX(c);
   b = clampY(b);

@@ -34,7 +34,7 @@ class Raster {
   void Fill(std::uint32_t rgb);
   // A 1-pixel line from one pixel to the other, both ends included; pixels off the image are
   // skipped. The minor coordinate is the floor of the exact one, the way a cosmetic pen of the
-  // toolkits rounds.
+  // toolkits rounds. The ends' differences must fit an int.
   void PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb);
   // A line `width` pixels wide with round caps between two points (pixel corners at whole
   // numbers): the pixels whose centres lie within width / 2 of the segment, as the toolkits'
@@ -107,6 +107,8 @@ class RasterSurface : public DrawingSurface {
   layout::Picture picture_;
   double scale_;
   Raster raster_;
+  int innerWidth_;
+  int innerHeight_;
   double scaleX_;
   double scaleY_;
   int lineWidth_ = 1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -12,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/clip_line.h"
+#include "core/form_layout.h"
 #include "core/raster.h"
 
 namespace scatrix {
@@ -158,6 +162,59 @@ TEST(PlotLine, DrawsTheReferencesPixelsForSeededLines) {
     }
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     ExpectSamePixels(lines, w, h);
+  }
+}
+
+
+// A surface's line as the window pixels holding its ends, cut to the drawing area and a margin,
+// then scaled to device pixels: floor and the per-pixel plotter, or the wide pen.
+void ReferenceSurfaceLine(const RasterSurface& surface, Raster& raster, int lineWidth, float x1,
+                          float y1, float x2, float y2, int colour) {
+  double a = surface.PixelX(x1), b = surface.PixelY(y1);
+  double c = surface.PixelX(x2), d = surface.PixelY(y2);
+  const double margin = lineWidth + 2;
+  const layout::PixelRect inner = surface.Inner();
+  if (!ClipLine(a, b, c, d, {-margin, -margin, inner.width + margin, inner.height + margin})) {
+    return;
+  }
+  const double scale = surface.Scale();
+  const double centre = lineWidth % 2 == 1 ? 0.5 : 0.0;
+  const auto device = [&](double v) { return (std::floor(v) + centre) * scale; };
+  const double ax = device(a), ay = device(b), bx = device(c), by = device(d);
+  const int width = std::max(1, static_cast<int>(std::lround(lineWidth * scale)));
+  if (width <= 1) {
+    ReferencePlotLine(raster, static_cast<int>(std::floor(ax)), static_cast<int>(std::floor(ay)),
+                      static_cast<int>(std::floor(bx)), static_cast<int>(std::floor(by)),
+                      PaletteArgb(colour) & 0xFFFFFF);
+  } else {
+    raster.WideLine(ax, ay, bx, by, width, PaletteArgb(colour) & 0xFFFFFF);
+  }
+}
+
+// The plan view's surface at the design size and on scaled screens, 1- to 3-pixel pens, with
+// seeded lines in user coordinates near the picture and far beyond it.
+TEST(RasterSurfaceLine, DrawsTheReferencesPixels) {
+  std::mt19937 random(7u);
+  const auto uniform = [&](double lo, double hi) {
+    return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(random));
+  };
+  const layout::Picture& plan = layout::PictureAt(1);
+  for (double scale : {1.0, 1.25, 2.0}) {
+    for (int lineWidth : {1, 2, 3}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " width " + std::to_string(lineWidth));
+      RasterSurface surface(plan, scale);
+      surface.SetLineWidth(lineWidth);
+      Raster reference(surface.Pixels().Width(), surface.Pixels().Height(), plan.background);
+      for (int i = 0; i < 400; ++i) {
+        const double reach = i % 4 == 0 ? 1e6 : 3000;
+        const float x1 = uniform(-reach, reach), y1 = uniform(-reach, reach);
+        const float x2 = uniform(-reach, reach), y2 = uniform(-reach, reach);
+        const int colour = i % 16;
+        surface.Line(x1, y1, x2, y2, colour);
+        ReferenceSurfaceLine(surface, reference, lineWidth, x1, y1, x2, y2, colour);
+      }
+      EXPECT_EQ(FirstDifference(surface.Pixels(), reference), "");
+    }
   }
 }
 
