@@ -32,8 +32,12 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
     if (std::filesystem::is_regular_file(place, ec)) return place;
   }
   std::string report = "material.dat: the physics data file was not found. Looked in:";
-  for (const auto& place : places) report += "\n  " + place.string();
-  throw DataFileError(report);
+  std::string where;
+  for (const auto& place : places) {
+    report += "\n  " + place.string();
+    where += (where.empty() ? "  " : "\n  ") + place.string();
+  }
+  throw DataFileError(report, DataFileError::Kind::NotFound, where);
 }
 
 void Load(Simulation& sim, const std::filesystem::path& materialFile) {

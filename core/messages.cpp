@@ -50,6 +50,17 @@ constexpr Entry kCatalogue[] = {
     {MessageCode::DataFileUnusable,
      "物理データファイル material.dat を読み込めないため、起動できません。",
      "The program cannot start: the physics data file material.dat cannot be used."},
+    {MessageCode::DataFileNotFound,
+     "物理データファイル material.dat が見つかりません。探した場所:\n{0}",
+     "The physics data file material.dat was not found. Looked in:\n{0}"},
+    {MessageCode::DataFileItemRefused,
+     "{0} の項目 {1} ({2} 行目) が物理データファイルの規則に合いません。"
+     "ファイルが壊れているか、途中で切れています。",
+     "{0}, item {1} (line {2}), breaks a rule of the physics data file: the file is damaged or "
+     "cut short."},
+    {MessageCode::DataFileUnreadable,
+     "物理データファイルを開けないか、読み込めません。",
+     "The physics data file cannot be opened or read."},
 };
 
 }  // namespace

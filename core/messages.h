@@ -18,6 +18,9 @@ enum class MessageCode {
                          // bound, the bound on scattering attempts
   NestingLimit,          // a Start pressed during runs nested this deep; args: the bound
   DataFileUnusable,      // start-up stopped: material.dat missing or refused (details apart)
+  DataFileNotFound,      // material.dat in none of the places; args: the places, one a line
+  DataFileItemRefused,   // an item of the data file breaks a rule; args: file, item, line
+  DataFileUnreadable,    // the data file cannot be opened or read; args: the file
 };
 
 struct Message {

@@ -182,7 +182,8 @@ class MaterialFileReader {
  private:
   [[noreturn]] void Fail(int number, int line, const std::string& rule) const {
     throw DataFileError(std::string(fileName_) + ", item " + std::to_string(number) + " (line " +
-                        std::to_string(line) + "): " + rule);
+                            std::to_string(line) + "): " + rule,
+                        DataFileError::Kind::Refused, std::string(fileName_), number, line);
   }
 
   std::string_view text_;

@@ -60,10 +60,24 @@ struct PhysicsData {
   DerivedLookups lookups;
 };
 
-// A data file that cannot be used; what() is the whole report for the user.
+// A data file that cannot be used; what() is the whole report for the user, in English. A shell
+// that speaks another language words the kind of fault and where it lies from the other members.
 class DataFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Kind {
+    Unusable,  // cannot be opened or read, or too large
+    NotFound,  // in none of the places looked in; `file` lists them, one a line
+    Refused,   // an item breaks a rule: `file`, `item` and `line` say where
+  };
+
+  explicit DataFileError(const std::string& report, Kind kind = Kind::Unusable,
+                         std::string file = {}, int item = 0, int line = 0)
+      : std::runtime_error(report), kind(kind), file(std::move(file)), item(item), line(line) {}
+
+  Kind kind;
+  std::string file;
+  int item;
+  int line;
 };
 
 // Two readings of the time of day as "HH:MM:SS", taken one after the other.

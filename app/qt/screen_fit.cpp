@@ -11,11 +11,11 @@ std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int 
   const double height = room.availableHeight * scale;
   const double needWidth = clientWidth * scale + 2 * kFrameBorder;
   const double needHeight = clientHeight * scale + kFrameTitle + kFrameBorder;
-  if (needWidth <= width && needHeight <= height) return std::nullopt;
+  if ((needWidth <= width && needHeight <= height) || scale <= 1) return std::nullopt;
   const double fit = std::min((width - 2 * kFrameBorder) / clientWidth,
                               (height - kFrameTitle - kFrameBorder) / clientHeight);
   // Two decimals, rounded down, so that the rounding never makes it too large again.
-  return std::max(0.25, std::floor(fit * 100) / 100);
+  return std::max(1.0, std::floor(fit * 100) / 100);
 }
 
 }  // namespace scatrix

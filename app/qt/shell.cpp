@@ -23,14 +23,31 @@ std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileEr
   const QString report = QString::fromUtf8(error.what());
   if (language == Language::English) {
     box->setInformativeText(report);
-  } else {
-    box->setDetailedText(report);
+    return box;
   }
+  // In Japanese: where the fault lies, worded from the catalogue; the reader's own report, which
+  // also names the rule broken, behind the details button.
+  Message where{MessageCode::DataFileUnreadable};
+  switch (error.kind) {
+    case DataFileError::Kind::NotFound:
+      where = Message{MessageCode::DataFileNotFound, {error.file}};
+      break;
+    case DataFileError::Kind::Refused:
+      where = Message{MessageCode::DataFileItemRefused,
+                      {error.file, std::to_string(error.item), std::to_string(error.line)}};
+      break;
+    case DataFileError::Kind::Unusable:
+      break;
+  }
+  box->setInformativeText(QString::fromStdString(MessageText(where, language)));
+  box->setDetailedText(report);
   return box;
 }
 
 void ShowStartupError(Language language, const DataFileError& error) {
-  StartupErrorBox(language, error)->exec();
+  const auto box = StartupErrorBox(language, error);
+  box->adjustSize();
+  box->exec();
 }
 
 Shell::Shell(Clock clock, Language language)

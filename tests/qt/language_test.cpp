@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "app/handlers.h"
 #include "app/qt/form2.h"
@@ -225,15 +226,30 @@ TEST(WindowReports, AreWordedInTheWindowsLanguage) {
   }
 }
 
+// True when the text holds a word of Latin letters other than the file's name.
+bool HasEnglishWords(QString text) {
+  text.remove(QStringLiteral("material.dat"));
+  return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+}
+
 TEST(StartupError, TheBoxSpeaksOneLanguage) {
-  const DataFileError error("material.dat, item 7 (line 2): phantom energies must rise");
-  const auto english = StartupErrorBox(Language::English, error);
-  EXPECT_FALSE(HasJapanese(english->text() + english->informativeText() + english->detailedText()));
-  EXPECT_TRUE(english->informativeText().contains("item 7 (line 2)"));
-  const auto japanese = StartupErrorBox(Language::Japanese, error);
-  EXPECT_TRUE(HasJapanese(japanese->text()));
-  EXPECT_TRUE(japanese->informativeText().isEmpty()) << "no English beside the Japanese text";
-  EXPECT_TRUE(japanese->detailedText().contains("item 7 (line 2)")) << "the report stays at hand";
+  const DataFileError refused("material.dat, item 7 (line 2): phantom energies must rise strictly",
+                              DataFileError::Kind::Refused, "material.dat", 7, 2);
+  const DataFileError missing("material.dat: the physics data file was not found. Looked in:\n  /a",
+                              DataFileError::Kind::NotFound, "  /a");
+  const DataFileError unreadable("material.dat: cannot be read: Is a directory");
+  for (const DataFileError* error : {&refused, &missing, &unreadable}) {
+    SCOPED_TRACE(error->what());
+    const auto english = StartupErrorBox(Language::English, *error);
+    EXPECT_FALSE(HasJapanese(english->text() + english->informativeText() + english->detailedText()));
+    EXPECT_EQ(english->informativeText(), QString::fromUtf8(error->what()));
+    const auto japanese = StartupErrorBox(Language::Japanese, *error);
+    EXPECT_FALSE(HasEnglishWords(japanese->text() + japanese->informativeText()))
+        << (japanese->text() + japanese->informativeText()).toStdString();
+    EXPECT_EQ(japanese->detailedText(), QString::fromUtf8(error->what())) << "the report stays at hand";
+  }
+  EXPECT_TRUE(StartupErrorBox(Language::Japanese, refused)->informativeText().contains("項目 7 (2 行目)"));
+  EXPECT_TRUE(StartupErrorBox(Language::Japanese, missing)->informativeText().contains("/a"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real window on a virtual screen of a given size at a given scale: the window with room for
 # a frame's title bar must lie on the screen, and at a scale that fits it keeps its design size.
-#   screen_fit.sh PROGRAM WIDTHxHEIGHT SCALE EXPECT      EXPECT: "exact" (856x743 at that scale)
-#                                                               or "fits"
+#   screen_fit.sh PROGRAM WIDTHxHEIGHT SCALE EXPECT      EXPECT: "exact" (856x743 at that scale),
+#                                                               "fits", or "top" (at 1x, at the
+#                                                               top, the buttons on the screen)
 # Run inside xvfb-run with the screen size given.
 set -euo pipefail
 program=$1 screen=$2 scale=$3 expect=$4
@@ -23,8 +24,14 @@ sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "screen $screen scale $scale: window at $X,$Y size ${WIDTH}x$HEIGHT"
 cat "${TMPDIR:-/tmp}/screen_fit.$$.err"; rm -f "${TMPDIR:-/tmp}/screen_fit.$$.err"
-# Room for a window manager's title bar (32) and borders (4) is kept.
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || { echo "the window starts off the screen"; exit 1; }
+if [ "$expect" = top ]; then
+  # 1x, the frame's top at the top of the screen, the button row (down to y 737) on it.
+  [ "$WIDTH" = 856 ] && [ "$HEIGHT" = 743 ] && [ "$Y" -le 1 ] && [ $((Y + 737)) -le "$height" ] ||
+    { echo "expected the 1x window at the top with its buttons on the screen"; exit 1; }
+  exit 0
+fi
+# Room for a window manager's title bar (32) and borders (4) is kept.
 [ $((WIDTH + 8)) -le "$width" ] && [ $((HEIGHT + 36)) -le "$height" ] || { echo "the window and a frame do not fit"; exit 1; }
 [ $((X + WIDTH)) -le "$width" ] && [ $((Y + HEIGHT)) -le "$height" ] || { echo "the window runs off the screen"; exit 1; }
 if [ "$expect" = exact ]; then

@@ -9,15 +9,16 @@ namespace {
 
 // Screens in device-independent pixels as Qt reports them at each scale (1920x1080 at 1.5 is
 // 1280x720), with and without a 28-pixel panel.
-TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoes) {
+TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoesDownTo1) {
   const struct {
     double ratio;
     int width, height;
-    double expected;  // 0: the current scale fits
+    double expected;  // 0: the current scale is kept
   } kCases[] = {
-      {1, 1920, 1080, 0},   {1.25, 1536, 864, 0},  {1.5, 1280, 720, 1.40}, {2, 960, 540, 1.40},
-      {1, 1366, 768, 0.98}, {1, 1366, 740, 0.94},  {1.25, 1093, 614, 0.98}, {2, 683, 384, 0.98},
-      {1, 1280, 1024, 0},   {1, 900, 800, 0},      {1, 860, 800, 0.99},
+      {1, 1920, 1080, 0},   {1.25, 1536, 864, 0}, {1.5, 1280, 720, 1.40}, {2, 960, 540, 1.40},
+      {1.5, 1280, 701, 1.36}, {2, 1280, 720, 1.88}, {1, 1280, 1024, 0},   {1, 900, 800, 0},
+      // Too small even at 1: 1x is kept (or taken), the window goes to the top of the room.
+      {1, 1366, 768, 0},    {1, 1366, 740, 0},    {1.25, 1093, 614, 1},   {2, 683, 384, 1},
   };
   for (const auto& c : kCases) {
     const auto fit = FittingScale({c.ratio, c.width, c.height}, Form2::kWidth, Form2::kHeight);
@@ -28,6 +29,7 @@ TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoes) {
     }
     ASSERT_TRUE(fit.has_value());
     EXPECT_NEAR(*fit, c.expected, 1e-9);
+    if (c.expected == 1) continue;
     // The window and a frame fit at the scale found, and not at one a hundredth larger.
     const double width = c.width * c.ratio, height = c.height * c.ratio;
     EXPECT_LE(Form2::kWidth * *fit + 2 * kFrameBorder, width);
