@@ -20,8 +20,6 @@ inline constexpr int kPhantomRows = 37;   // rows of the phantom coefficient tab
 inline constexpr int kGridPoints = 45;    // points of the momentum-transfer grid
 inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i keV
 
-// The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
-// rows, grid points and energy bins they hold (slot 0 unused).
 // Tables that the lookups and samplers of a run derive once from the tables read (PrepareLookups,
 // in the transport layer, makes them after the file is read). Until then `ready` is false, and
 // they compute from the tables themselves, with the same results.
@@ -41,9 +39,10 @@ struct DerivedLookups {
   std::array<std::uint8_t, Rng::RngModulus> coherentPointOfDraw{};
 };
 
-// Every table is as the reader accepts it: phantom energies rise strictly, the momentum-transfer
-// grid rises strictly over all its points and the coherent cumulative values never fall, so
-// searches may bisect.
+// The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
+// rows, grid points and energy bins they hold (slot 0 unused). Every table is as the reader
+// accepts it: phantom energies rise strictly, the momentum-transfer grid rises strictly over all
+// its points and the coherent cumulative values never fall, so searches may bisect.
 struct PhysicsData {
   // Rows 1..kPhantomRows; columns 1 coherent, 2 incoherent, 3 photoelectric (per cm), 4 energy (keV).
   std::array<std::array<double, 5>, kPhantomRows + 1> PhantomCoefficients{};
@@ -80,7 +79,7 @@ class DataFileError : public std::runtime_error {
   int line;
 };
 
-// Two readings of the time of day as "HH:MM:SS", taken one after the other.
+// A reading of the time of day as "HH:MM:SS" at every call; start-up takes two in a row.
 using Clock = std::function<std::string()>;
 std::string SystemClock();
 
@@ -88,7 +87,7 @@ std::string SystemClock();
 // item and the rule it breaks. `out` is only written when the whole file is accepted.
 void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsData& out);
 
-// Start-up: constants, generator fill and warm-up from the clock, then the file.
+// Start-up: generator fill and warm-up from two readings of the clock, then the file.
 void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
                      const std::filesystem::path& file);
 

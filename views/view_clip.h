@@ -11,7 +11,7 @@ class DrawingSurface;
 enum class View { Plan = 1, Side = 2 };
 
 // How far the views keep coordinates as they are: the view's user extent grown by 100 times its
-// size on every side (about 5 m, far past any edge a line can be seen through). Every line and
+// size on every side (50 m, far past any edge a line can be seen through). Every line and
 // box inside reaches the surface exactly as computed; beyond, it is cut back to this box.
 constexpr ClipBox ViewClipBox(View view) {
   constexpr double kReach = 100.0;

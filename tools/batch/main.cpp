@@ -126,7 +126,7 @@ constexpr OptionRow kOptions[] = {
      "stands for both (default: the local time)"},
     {"material", "PATH", SetMaterial,
      "the physics data file (default: material.dat in the working directory,\n"
-     "then beside the program)"},
+     "then beside the program, then in ../share/scatrix beside it)"},
     {"trace", "FILE", SetTrace,
      "every drawing primitive from Load on, one JSON object a line:\n"
      R"({"surface":"Picture1","op":"Line","args":[x1,y1,x2,y2],"colour":12})"
@@ -138,7 +138,7 @@ constexpr OptionRow kOptions[] = {
      R"(non-finite ones are the strings "inf", "-inf" and "nan")"},
     {"picture", "FILE.png", SetPicture,
      "the three pictures placed as in the window (needs libscatrix_picture.so\n"
-     "beside the program)"},
+     "beside the program or in ../lib/scatrix beside it)"},
     {"version", "", SetVersion, "the version, then exit"},
     {"help", "", SetHelp, "this text"},
 };
@@ -340,7 +340,7 @@ PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
-    module.error = std::string("--picture needs the picture module beside the program: ") +
+    module.error = std::string("--picture needs the picture module beside the program or in ../lib/scatrix: ") +
                    (why ? why : file.string() + " cannot be loaded");
     return module;
   }
