@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/palette.h"
+
 namespace scatrix {
 
 // The photon being followed. Direction of travel is
@@ -9,7 +11,7 @@ struct PhotonState {
   double x = 0.0, y = 0.0, z = 0.0;
   double cosTheta = 1.0, sinTheta = 0.0;
   double cosPhi = 1.0, sinPhi = 0.0;
-  int colourIndex = 12;
+  int colourIndex = colour::kPrimaryTrack;
   int primaryFlag = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "source/spectrum_chart.h"
 
+#include "core/palette.h"
 #include "core/simulation.h"
 #include "core/slow_pause.h"
 
@@ -10,8 +11,8 @@ namespace scatrix {
 
 void ResetSpectrumChart(Simulation& sim) {
   DrawingSurface& p = sim.Picture3;
-  for (int x = 1300; x <= 5200; x += 300) p.Line(x, 100, x, 2100, 8);
-  for (int y = 300; y <= 1900; y += 200) p.Line(1000, y, 5500, y, 8);
+  for (int x = 1300; x <= 5200; x += 300) p.Line(x, 100, x, 2100, colour::kGrey);
+  for (int y = 300; y <= 1900; y += 200) p.Line(1000, y, 5500, y, colour::kGrey);
 
   struct Label {
     const char* text;
@@ -25,11 +26,11 @@ void ResetSpectrumChart(Simulation& sim) {
   for (const Label& label : kLabels) p.Text(label.x, label.y, label.text);
 
   p.SetLineWidth(2);
-  p.Box(1000, 100, 5500, 2100, 0);
+  p.Box(1000, 100, 5500, 2100, colour::kBlack);
   p.SetLineWidth(1);
 
   RunState& s = sim.state;
-  for (int j = 1; j <= 300; ++j) s.EnergyHistogram[j] = 0;
+  for (int j = 1; j <= kEnergyBins; ++j) s.EnergyHistogram[j] = 0;
   s.CoherentCount = 0;
   s.IncoherentCount = 0;
   s.PhotoCount = 0;
@@ -42,11 +43,14 @@ void RecordIncidentEnergy(Simulation& sim, int bin) {
   // The plot box ends at 200 counts: from there on the bar stays at its 199-count height.
   if (c >= 200) return;
   const float x = static_cast<float>(1000 + 15 * bin);
-  sim.Picture3.FilledBox(x - 14, 2100, x, static_cast<float>(2100 - 10 * c), 12);
+  sim.Picture3.FilledBox(x - 14, 2100, x, static_cast<float>(2100 - 10 * c),
+                         colour::kLightRed);
   if (sim.state.SlowMode == 1) SlowPause(sim);
   sim.Pump();
 }
 
-void RedrawSpectrumFrame(Simulation& sim) { sim.Picture3.Box(1000, 99, 5500, 2103, 0); }
+void RedrawSpectrumFrame(Simulation& sim) {
+  sim.Picture3.Box(1000, 99, 5500, 2103, colour::kBlack);
+}
 
 }  // namespace scatrix

@@ -1,5 +1,6 @@
 #include "views/scene_views.h"
 
+#include "core/palette.h"
 #include "core/simulation.h"
 #include "views/view_clip.h"
 
@@ -7,9 +8,9 @@ namespace scatrix {
 
 namespace {
 
-constexpr int kPhantomColour = 11;
-constexpr int kBeamColour = 12;
-constexpr int kScaleColour = 15;
+constexpr int kPhantomColour = colour::kLightCyan;
+constexpr int kBeamColour = colour::kLightRed;
+constexpr int kScaleColour = colour::kWhite;
 
 // Field square in the plan view and the two beam edges from the focus (0, -80 cm) to the field's
 // edges on the entrance surface in the side view, in each view's current line width.
