@@ -24,53 +24,53 @@ struct Binary {
   bool closerBelow = false;
 };
 
-Binary Decompose(double value) {
-  std::uint64_t bits = 0;
+// The fields of an IEEE 754 binary format held in the unsigned `Bits`, with `kFractionBits`
+// stored fraction bits.
+template <typename Bits, int kFractionBits, typename Float>
+Binary DecomposeFormat(Float value) {
+  static_assert(sizeof(Bits) == sizeof(Float));
+  constexpr int kBits = static_cast<int>(sizeof(Bits)) * 8;
+  constexpr int kBiasedMax = (1 << (kBits - 1 - kFractionBits)) - 1;  // all exponent bits set
+  constexpr int kBias = kBiasedMax / 2 + kFractionBits;  // value = f * 2^(biased - kBias)
+  Bits bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   Binary b;
-  b.negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) {
+  b.negative = (bits >> (kBits - 1)) != 0;
+  const int biased = static_cast<int>((bits >> kFractionBits) & kBiasedMax);
+  const Bits fraction = bits & ((Bits{1} << kFractionBits) - 1);
+  if (biased == kBiasedMax) {
     b.finite = false;
     b.nan = fraction != 0;
   } else if (biased == 0) {
     b.f = fraction;
-    b.e = -1074;
+    b.e = 1 - kBias;
   } else {
-    b.f = fraction | (std::uint64_t{1} << 52);
-    b.e = biased - 1075;
+    b.f = fraction | (Bits{1} << kFractionBits);
+    b.e = biased - kBias;
     b.closerBelow = fraction == 0 && biased > 1;
   }
   return b;
 }
 
-Binary Decompose(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  Binary b;
-  b.negative = (bits >> 31) != 0;
-  const int biased = static_cast<int>((bits >> 23) & 0xFF);
-  const std::uint32_t fraction = bits & ((std::uint32_t{1} << 23) - 1);
-  if (biased == 0xFF) {
-    b.finite = false;
-    b.nan = fraction != 0;
-  } else if (biased == 0) {
-    b.f = fraction;
-    b.e = -149;
-  } else {
-    b.f = fraction | (std::uint32_t{1} << 23);
-    b.e = biased - 150;
-    b.closerBelow = fraction == 0 && biased > 1;
-  }
-  return b;
-}
+Binary Decompose(double value) { return DecomposeFormat<std::uint64_t, 52>(value); }
+Binary Decompose(float value) { return DecomposeFormat<std::uint32_t, 23>(value); }
 
 struct Decimal {
   std::uint64_t digits = 0;  // no trailing zeros
   int length = 0;            // decimal digits in `digits`
   int exponent = 0;          // value = digits * 10^exponent
 };
+
+// digits * 10^exponent (digits above 0) as a Decimal: its trailing zeros moved to the exponent.
+Decimal Trimmed(std::uint64_t digits, int exponent) {
+  Decimal result{digits, 0, exponent};
+  while (result.digits % 10 == 0) {
+    result.digits /= 10;
+    ++result.exponent;
+  }
+  for (std::uint64_t rest = result.digits; rest != 0; rest /= 10) ++result.length;
+  return result;
+}
 
 int BitWidth(std::uint64_t value) {
   int bits = 0;
@@ -223,29 +223,14 @@ Decimal QuickShortestDigits(const Binary& b) {
   }
   if (vrZeros && lastDigit == 5 && vr % 2 == 0) lastDigit = 4;  // exactly halfway: stay even
   const bool up = (vr == vm && !vmZeros) || lastDigit >= 5;
-  Decimal result;
-  result.digits = vr + (up ? 1 : 0);
-  result.exponent = removed - 11;
-  while (result.digits % 10 == 0) {
-    result.digits /= 10;
-    ++result.exponent;
-  }
-  for (std::uint64_t rest = result.digits; rest != 0; rest /= 10) ++result.length;
-  return result;
+  return Trimmed(vr + (up ? 1 : 0), removed - 11);
 }
 
 Decimal ShortestDigits(const Binary& b) {
-  Decimal result;
   if (b.e <= 0 && b.e > -64 && (b.f & ((std::uint64_t{1} << -b.e) - 1)) == 0) {
     // A whole number below 2^precision: its neighbours are at most 1 away, so its own digits
     // are the shortest.
-    result.digits = b.f >> -b.e;
-    while (result.digits % 10 == 0) {
-      result.digits /= 10;
-      ++result.exponent;
-    }
-    for (std::uint64_t rest = result.digits; rest != 0; rest /= 10) ++result.length;
-    return result;
+    return Trimmed(b.f >> -b.e, 0);
   }
 
   if (b.e >= kQuickLowest && b.e < 0 && b.f < (std::uint64_t{1} << 25))
