@@ -19,8 +19,6 @@ namespace scatrix {
 // and its benchmarks call it first thing.
 void PrepareProcess();
 
-// The window wired to the core: Form2 with its pictures, the form and pump ports, the
-// Simulation, and the buttons connected to the handlers.
 // The box that tells why the program cannot start, worded in `language`: the headline from the
 // message catalogue, the reader's report (which names file, item and rule, in English) as the
 // details in Japanese and as the text itself in English.
@@ -28,6 +26,8 @@ std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileEr
 // Shows that box and waits for it to be closed.
 void ShowStartupError(Language language, const DataFileError& error);
 
+// The window wired to the core: Form2 with its pictures, the form and pump ports, the
+// Simulation, and the buttons connected to the handlers.
 class Shell {
  public:
   // The window in the language given (Japanese, as designed, unless asked otherwise).
