@@ -181,8 +181,11 @@ var ScatrixPage = (function () {
         element.style.transform = 'rotate(' + Math.atan2(y2 - y1, x2 - x1) + 'rad)';
         Css(element, x1, y1 - 1, 0, 0);
       } else if (row.kind === 'icon') {
-        element = document.createElement('div');
+        // The window's phantom-fill picture (drawn by the window's toolkit into the site).
+        element = document.createElement('img');
         element.className = 'icon';
+        element.src = 'phantom_fill.png';
+        element.alt = '';
         Css(element, row.left, row.top, row.width, row.height);
       }
       element.id = row.name;

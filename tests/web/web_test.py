@@ -185,6 +185,7 @@ def test_defaults_on_load(ctx, browser, site):
     assert browser.run("return document.title").strip().startswith('Scatrix')
     NoOutsideRequests(browser, site.origin)
     assert all(r.split('?')[0] in ('/index.html', '/page.css', '/translations.js', '/shell.js',
+                                   '/phantom_fill.png',
                                    '/loader.js', '/scatrix.js', '/material.dat')
                for r in site.requests), \
         site.requests
