@@ -271,7 +271,7 @@ def test_run_equals_batch(ctx, browser, site):
 def test_nested_start_clear_and_answers(ctx, browser, site):
     browser.open(site.origin + '/index.html?clock=11:00:00')
     WaitReady(browser)
-    Type(browser, 'Text6', '150000')
+    Type(browser, 'Text6', '600000')
     # A Start pressed during a run runs a whole nested run; the outer one then finishes its own.
     browser.click('Command1')
     WaitCount(browser, 100)
@@ -287,16 +287,31 @@ def test_nested_start_clear_and_answers(ctx, browser, site):
     assert frames[1] != '0', 'the run ended before the page was asked'
     assert Count(browser) > before, 'the run did not go on'
     WaitIdle(browser)
-    assert Count(browser) == 300000, Fields(browser)
+    assert Count(browser) == 1200000, Fields(browser)
     # Clear during a run wipes the counters and the run goes on counting from zero.
     browser.click('Command1')
-    WaitCount(browser, 300100)
+    WaitCount(browser, 1200100)
     browser.click('Command3')
     WaitIdle(browser)
     total = Count(browser)
-    assert 0 < total < 150000, total
+    assert 0 < total < 600000, total
     counted = sum(Count(browser, f) for f in ('Text7', 'Text8', 'Text9', 'Text10'))
     assert counted > 0
+
+
+def test_field_edit_during_run(ctx, browser, site):
+    """An edit during a run waits for the next read: the run keeps its count, a nested Start
+    reads the new one."""
+    browser.open(site.origin + '/index.html?clock=13:00:00')
+    WaitReady(browser)
+    Type(browser, 'Text6', '600000')
+    browser.click('Command1')
+    WaitCount(browser, 100)
+    Type(browser, 'Text6', '300')
+    assert document_running(browser) == '1'
+    browser.click('Command1')
+    WaitIdle(browser)
+    assert Count(browser) == 600300, Fields(browser)
 
 
 def document_running(browser):
@@ -366,7 +381,8 @@ def test_file_url(ctx, browser, site):
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
 
 
-CASES = [test_defaults_on_load, test_english_page, test_small_screen_scales_form, test_run_equals_batch, test_nested_start_clear_and_answers,
+CASES = [test_defaults_on_load, test_english_page, test_small_screen_scales_form,
+         test_run_equals_batch, test_nested_start_clear_and_answers, test_field_edit_during_run,
          test_exit_during_nested_runs, test_refused_data_file, test_file_url]
 
 
