@@ -1,10 +1,11 @@
 // bench_raster: the shared raster alone. Load and one Start at the defaults with a fixed clock
 // on surfaces that record every primitive, then the recorded primitives drawn again and again
-// into the three pictures' rasters. Prints one line of key=value pairs: the CPU time per photon
+// into the three pictures' rasters at a device scale (2 for a 2x screen, whose 1-pixel lines
+// become 2 device pixels wide). Prints one line of key=value pairs: the CPU time per photon
 // of drawing one run's primitives (the median of the repetitions), the lines per photon, and a
 // checksum of the three rasters (equal between builds that draw the same pixels).
 //
-//   bench_raster [PHOTONS [REPETITIONS]]        (default 100000 and 15)
+//   bench_raster [PHOTONS [REPETITIONS [SCALE]]]        (default 100000, 15 and 1)
 
 #include <time.h>
 
@@ -61,6 +62,7 @@ std::uint64_t Checksum(const Raster& raster, std::uint64_t hash) {
 int main(int argc, char** argv) {
   const long long photons = argc > 1 ? std::atoll(argv[1]) : 100000;
   const int repetitions = std::max(1, argc > 2 ? std::atoi(argv[2]) : 15);
+  const double scale = argc > 3 ? std::atof(argv[3]) : 1.0;
   RecordingSurface recorded[3];
   NullPump pump;
   MemoryForm form;
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
   std::uint64_t hash = 0;
   for (int rep = 0; rep < repetitions; ++rep) {
     std::vector<RasterSurface> surfaces;
-    for (int i = 1; i <= 3; ++i) surfaces.emplace_back(layout::PictureAt(i));
+    for (int i = 1; i <= 3; ++i) surfaces.emplace_back(layout::PictureAt(i), scale);
     const double began = CpuSeconds();
     for (int i = 0; i < 3; ++i) Replay(recorded[i].primitives, surfaces[i]);
     seconds.push_back(CpuSeconds() - began);
