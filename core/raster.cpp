@@ -178,26 +178,17 @@ void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
       for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
     }
   }
-  const auto inDisc = [&](double sx, double sy, double cx, double cy) {
-    const double ex = sx - cx, ey = sy - cy;
-    return ex * ex + ey * ey < r2;
-  };
-  const auto inBand = [&](double sx, double sy) {
-    int positive = 0, negative = 0;
-    for (int i = 0; i < 4; ++i) {
-      const double* p = band[i];
-      const double* q = band[(i + 1) % 4];
-      const double side = (q[0] - p[0]) * (sy - p[1]) - (q[1] - p[1]) * (sx - p[0]);
-      if (side > 0.0) {
-        ++positive;
-      } else if (side < 0.0) {
-        ++negative;
-      } else {
-        return false;
-      }
-    }
-    return positive == 4 || negative == 4;
-  };
+  // Band edge i runs from corner i to corner i + 1; a point's side of it is
+  // ex * (sy - py) - ey * (sx - px), of which the first product is the same along a row.
+  double px[4], py[4], ex[4], ey[4];
+  for (int i = 0; i < 4; ++i) {
+    const double* p = band[i];
+    const double* q = band[(i + 1) % 4];
+    px[i] = p[0];
+    py[i] = p[1];
+    ex[i] = q[0] - p[0];
+    ey[i] = q[1] - p[1];
+  }
   // Each pixel is sampled just above and left of its centre, which settles a centre lying
   // exactly on the outline the way the scan converters of the toolkits do.
   constexpr double kLeft = 1e-6;
@@ -217,12 +208,32 @@ void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
     const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
     const int left = std::max(0, ToPixel(std::min(xa, xb) - r) - 1);
     const int right = std::min(width_ - 1, ToPixel(std::max(xa, xb) + r) + 1);
+    // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2; a
+    // row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
+    const double ey0 = sy - y0, ey1 = sy - y1;
+    const double across0 = ey0 * ey0, across1 = ey1 * ey1;
+    const bool disc0 = across0 < r2, disc1 = across1 < r2;
+    double rowSide[4];
+    for (int i = 0; i < 4; ++i) rowSide[i] = ex[i] * (sy - py[i]);
     std::uint32_t* row = Row(y);
     for (int x = left; x <= right; ++x) {
       const double sx = x + 0.5 - kLeft;
-      if (inDisc(sx, sy, x0, y0) || inDisc(sx, sy, x1, y1) || inBand(sx, sy)) {
-        row[x] = pixel;
+      // In the band: strictly on one side of all four edges.
+      const double s0 = rowSide[0] - ey[0] * (sx - px[0]);
+      const double s1 = rowSide[1] - ey[1] * (sx - px[1]);
+      const double s2 = rowSide[2] - ey[2] * (sx - px[2]);
+      const double s3 = rowSide[3] - ey[3] * (sx - px[3]);
+      bool inside = ((s0 > 0.0) & (s1 > 0.0) & (s2 > 0.0) & (s3 > 0.0)) |
+                    ((s0 < 0.0) & (s1 < 0.0) & (s2 < 0.0) & (s3 < 0.0));
+      if (disc0) {
+        const double e = sx - x0;
+        inside |= e * e + across0 < r2;
       }
+      if (disc1) {
+        const double e = sx - x1;
+        inside |= e * e + across1 < r2;
+      }
+      row[x] = inside ? pixel : row[x];
     }
   }
 }

@@ -1,5 +1,5 @@
-// The raster's line drawing against straightforward references that plot one pixel at a time
-// and test every pixel against the image: the same pixels, bit for bit, for a table of lines and
+// The raster's line drawing against straightforward references that decide one pixel at a time
+// and test every pixel against the image: the same pixels, bit for bit, for tables of lines and
 // for thousands of seeded ones.
 
 #include <gtest/gtest.h>
@@ -54,6 +54,69 @@ void ReferencePlotLine(Raster& raster, int x0, int y0, int x1, int y1, std::uint
     } else if (remainder < 0) {
       remainder += span;
       --minor;
+    }
+  }
+}
+
+// The pixels whose sample point, just above and left of the centre, lies in a disc of radius
+// width / 2 round either end or in the band between them with its corners on a 1/64 grid:
+// every pixel of the rows and columns near the segment tested on its own.
+void ReferenceWideLine(Raster& raster, double x0, double y0, double x1, double y1, double width,
+                       std::uint32_t rgb) {
+  const double r = width / 2.0;
+  const double r2 = r * r;
+  const double dx = x1 - x0;
+  const double dy = y1 - y0;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0.0)) return;
+  double band[4][2] = {};
+  const double nx = -dy / length * r, ny = dx / length * r;
+  const double corners[4][2] = {
+      {x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}};
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
+  }
+  const auto inDisc = [&](double sx, double sy, double cx, double cy) {
+    const double ex = sx - cx, ey = sy - cy;
+    return ex * ex + ey * ey < r2;
+  };
+  const auto inBand = [&](double sx, double sy) {
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double* p = band[i];
+      const double* q = band[(i + 1) % 4];
+      const double side = (q[0] - p[0]) * (sy - p[1]) - (q[1] - p[1]) * (sx - p[0]);
+      if (side > 0.0) {
+        ++positive;
+      } else if (side < 0.0) {
+        ++negative;
+      } else {
+        return false;
+      }
+    }
+    return positive == 4 || negative == 4;
+  };
+  const int top = std::max(0, static_cast<int>(std::floor(std::min(y0, y1) - r)));
+  const int bottom =
+      std::min(raster.Height() - 1, static_cast<int>(std::floor(std::max(y0, y1) + r)));
+  for (int y = top; y <= bottom; ++y) {
+    const double sy = y + 0.5 - 1e-4;
+    double t0 = 0.0, t1 = 1.0;
+    if (dy != 0.0) {
+      const double ta = (sy - r - y0) / dy, tb = (sy + r - y0) / dy;
+      t0 = std::max(0.0, std::min(ta, tb));
+      t1 = std::min(1.0, std::max(ta, tb));
+      if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
+    }
+    const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
+    const int left = std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1);
+    const int right =
+        std::min(raster.Width() - 1, static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1);
+    for (int x = left; x <= right; ++x) {
+      const double sx = x + 0.5 - 1e-6;
+      if (inDisc(sx, sy, x0, y0) || inDisc(sx, sy, x1, y1) || inBand(sx, sy)) {
+        raster.Row(y)[x] = 0xFF000000u | rgb;
+      }
     }
   }
 }
@@ -166,6 +229,75 @@ TEST(PlotLine, DrawsTheReferencesPixelsForSeededLines) {
 }
 
 
+struct WideCase {
+  double x0, y0, x1, y1;
+};
+
+std::string Describe(const WideCase& l, double width) {
+  std::ostringstream text;
+  text.precision(17);
+  text << "(" << l.x0 << "," << l.y0 << ")-(" << l.x1 << "," << l.y1 << ") width " << width;
+  return text.str();
+}
+
+void ExpectSameWidePixels(const std::vector<WideCase>& lines, int width, int height) {
+  for (double pen : {2.0, 3.0, 4.0, 5.0, 8.0}) {
+    Raster fastAll(width, height, kBackground), referenceAll(width, height, kBackground);
+    int n = 0;
+    for (const WideCase& l : lines) {
+      Raster fast(width, height, kBackground), reference(width, height, kBackground);
+      fast.WideLine(l.x0, l.y0, l.x1, l.y1, pen, kInk);
+      ReferenceWideLine(reference, l.x0, l.y0, l.x1, l.y1, pen, kInk);
+      ASSERT_EQ(FirstDifference(fast, reference), "") << Describe(l, pen);
+      const std::uint32_t rgb = 0x010203u * static_cast<std::uint32_t>(++n % 80);
+      fastAll.WideLine(l.x0, l.y0, l.x1, l.y1, pen, rgb);
+      ReferenceWideLine(referenceAll, l.x0, l.y0, l.x1, l.y1, pen, rgb);
+    }
+    EXPECT_EQ(FirstDifference(fastAll, referenceAll), "") << "all lines of width " << pen;
+  }
+}
+
+// Wide round-capped lines through pixel centres (odd widths) and corners (even widths), at the
+// device coordinates of a fractional scale, zero-length, and past every edge.
+TEST(WideLine, DrawsTheReferencesPixelsForATableOfLines) {
+  const double w = kWidth, h = kHeight;
+  const std::vector<WideCase> lines = {
+      {3.5, 10.5, 30.5, 10.5}, {20.5, 2.5, 20.5, 20.5}, {4, 4, 30, 18}, {30, 4, 4, 18},
+      {0.5, 0.5, 22.5, 22.5}, {22.5, 0.5, 0.5, 22.5}, {7.5, 7.5, 7.5, 7.5}, {9, 9, 9, 9},
+      {7.5, 7.5, 8.5, 7.5}, {7.5, 7.5, 7.5, 8.5}, {10, 10, 10.015625, 10},
+      {2.5, 20.5, 35.5, 11.5}, {15.5, 22.5, 21.5, 1.5}, {1.875, 3.125, 33.75, 19.375},
+      {-6, 5, 20, 9}, {30, 5, w + 8, 12}, {10, -7, 14, 12}, {10, 12, 16, h + 9},
+      {-9, 0.5, w + 9, 0.5}, {-9, h - 0.5, w + 9, h - 0.5}, {0.5, -9, 0.5, h + 9},
+      {w - 0.5, -9, w - 0.5, h + 9}, {-3, -3, w + 3, h + 3}, {w + 3, -3, -3, h + 3},
+      {-5, -5, -2, 20}, {w + 1, 0, w + 30, h}, {-1.5, 4, -1.5, 12}, {w + 1.5, 4, w + 1.5, 12},
+  };
+  ExpectSameWidePixels(lines, kWidth, kHeight);
+  ExpectSameWidePixels(lines, 1, kHeight);
+  ExpectSameWidePixels(lines, kWidth, 1);
+}
+
+TEST(WideLine, DrawsTheReferencesPixelsForSeededLines) {
+  std::mt19937 random(1223u);
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  // Ends on the half-pixel and whole-pixel grid, as the surfaces pass them, and anywhere.
+  const auto grid = [&](double lo, double hi, int i) {
+    const double v = uniform(lo, hi);
+    return i % 3 == 0 ? std::floor(v) + 0.5 : i % 3 == 1 ? std::floor(v) : v;
+  };
+  std::vector<WideCase> lines;
+  for (int i = 0; i < 1500; ++i) {
+    lines.push_back({grid(-8, kWidth + 8, i), grid(-8, kHeight + 8, i), grid(-8, kWidth + 8, i),
+                     grid(-8, kHeight + 8, i)});
+  }
+  for (int i = 0; i < 500; ++i) {
+    const double x = grid(-3, kWidth + 3, i), y = grid(-3, kHeight + 3, i);
+    lines.push_back({x, y, x + grid(-3, 3, i), y + grid(-3, 3, i)});
+  }
+  ExpectSameWidePixels(lines, kWidth, kHeight);
+}
+
 // A surface's line as the window pixels holding its ends, cut to the drawing area and a margin,
 // then scaled to device pixels: floor and the per-pixel plotter, or the wide pen.
 void ReferenceSurfaceLine(const RasterSurface& surface, Raster& raster, int lineWidth, float x1,
@@ -187,7 +319,7 @@ void ReferenceSurfaceLine(const RasterSurface& surface, Raster& raster, int line
                       static_cast<int>(std::floor(bx)), static_cast<int>(std::floor(by)),
                       PaletteArgb(colour) & 0xFFFFFF);
   } else {
-    raster.WideLine(ax, ay, bx, by, width, PaletteArgb(colour) & 0xFFFFFF);
+    ReferenceWideLine(raster, ax, ay, bx, by, width, PaletteArgb(colour) & 0xFFFFFF);
   }
 }
 
