@@ -20,7 +20,7 @@ enum class MessageCode {
   DataFileUnusable,      // start-up stopped: material.dat missing or refused (details apart)
   DataFileNotFound,      // material.dat in none of the places; args: the places, one a line
   DataFileItemRefused,   // an item of the data file breaks a rule; args: file, item, line
-  DataFileUnreadable,    // the data file cannot be opened or read; args: the file
+  DataFileUnreadable,    // the data file cannot be opened or read, or is too large; no args
 };
 
 struct Message {

@@ -20,8 +20,9 @@ namespace scatrix {
 void PrepareProcess();
 
 // The box that tells why the program cannot start, worded in `language`: the headline from the
-// message catalogue, the reader's report (which names file, item and rule, in English) as the
-// details in Japanese and as the text itself in English.
+// message catalogue, then in English the reader's report (which names file, item and rule) as
+// the text; in Japanese where the fault lies, from the catalogue, as the text and the reader's
+// English report as the details.
 std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileError& error);
 // Shows that box and waits for it to be closed.
 void ShowStartupError(Language language, const DataFileError& error);

@@ -340,8 +340,9 @@ PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
-    module.error = std::string("--picture needs the picture module beside the program or in ../lib/scatrix: ") +
-                   (why ? why : file.string() + " cannot be loaded");
+    module.error =
+        std::string("--picture needs the picture module beside the program or in ../lib/scatrix: ") +
+        (why ? why : file.string() + " cannot be loaded");
     return module;
   }
   auto open = reinterpret_cast<OpenPictureExportFn>(dlsym(handle, kOpenPictureExportSymbol));
