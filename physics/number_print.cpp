@@ -202,24 +202,20 @@ Decimal QuickShortestDigits(const Binary& b) {
   bool vmZeros = acceptBounds && (mm & mask) == 0;
   if (!acceptBounds && (mp & mask) == 0) --vp;
   int removed = 0, lastDigit = 0;
-  while (vp / 10 > vm / 10) {
-    vmZeros = vmZeros && vm % 10 == 0;
+  const auto dropDigit = [&] {
     vrZeros = vrZeros && lastDigit == 0;
     lastDigit = static_cast<int>(vr % 10);
     vr /= 10;
     vp /= 10;
     vm /= 10;
     ++removed;
+  };
+  while (vp / 10 > vm / 10) {
+    vmZeros = vmZeros && vm % 10 == 0;
+    dropDigit();
   }
   if (vmZeros) {
-    while (vm % 10 == 0) {
-      vrZeros = vrZeros && lastDigit == 0;
-      lastDigit = static_cast<int>(vr % 10);
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
-    }
+    while (vm % 10 == 0) dropDigit();
   }
   if (vrZeros && lastDigit == 5 && vr % 2 == 0) lastDigit = 4;  // exactly halfway: stay even
   const bool up = (vr == vm && !vmZeros) || lastDigit >= 5;
