@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up with the test tool chain, Release build, then every test headless: once in Release,
+# then the browser edition built and driven in headless Chromium against scatrix-batch, then
 # once built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run);
-# then the toolkit-free layers compiled by em++, so they stay portable to the browser edition.
+# last the toolkit-free layers compiled by em++ on their own, so they stay portable.
 # The configurations and the tests' environments are the presets of CMakePresets.json.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
