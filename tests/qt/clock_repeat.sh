@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The real window started twice with the same --clock shows the same photons after a Start;
+# started with another clock, other photons. Run inside xvfb-run.
+#   clock_repeat.sh PROGRAM
+set -euo pipefail
+program=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch
+
+# run NAME CLOCK: the window after 50 photons, as $scratch/NAME.png
+run() {
+  "$program" --lang ja --clock "$2" 2>/dev/null &
+  local pid=$! window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$pid" --onlyvisible --name Scatrix 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window"; kill "$pid"; exit 1; }
+  sleep 0.5
+  # Text6 (photons per run) at (536..601, 640..662), Start at (584..665, 704..737).
+  xdotool mousemove --window "$window" 570 650 click --repeat 3 1 type 50
+  xdotool mousemove --window "$window" 620 718 click 1
+  sleep 2
+  import -window "$window" "$scratch/$1.png"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+differ() { compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1 || true; }
+
+run first 10:20:30
+run again 10:20:30
+run hour 17:20:30
+run other 10:20:31
+status=0
+[ "$(differ first again)" = 0 ] || { echo "FAILED: the same clock gave other photons"; status=1; }
+[ "$(differ first hour)" = 0 ] || { echo "FAILED: another hour at the same mm:ss gave other photons"; status=1; }
+[ "$(differ first other)" != 0 ] || { echo "FAILED: another second gave the same photons"; status=1; }
+[ $status = 0 ] && echo "ok: the same minutes and seconds, the same photons; another second, others"
+exit $status
