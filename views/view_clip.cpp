@@ -12,12 +12,18 @@ namespace {
 
 float F(double v) { return static_cast<float>(v); }
 
+// The clip boxes of the plan and side views, by View.
+constexpr ClipBox kClipBoxes[] = {{}, ViewClipBox(View::Plan), ViewClipBox(View::Side)};
+
 }  // namespace
 
 void DrawViewLine(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
                   int colour) {
-  if (!(std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) &&
-      !ClipLine(x1, y1, x2, y2, ViewClipBox(view))) {
+  const ClipBox& box = kClipBoxes[static_cast<int>(view)];
+  // Both ends inside, as every leg in the slab is, goes straight on; NaN is never inside.
+  if (!(InsideBox(x1, y1, box) && InsideBox(x2, y2, box)) &&
+      !(std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) &&
+      !CutLineToBox(x1, y1, x2, y2, box)) {
     return;
   }
   surface.Line(F(x1), F(y1), F(x2), F(y2), colour);
