@@ -202,6 +202,13 @@ inline constexpr CaptionOfField kCaptionsOfFields[] = {
 };
 inline constexpr int kCaptionGap = 6;
 
+// The order in which Tab goes through the controls: the conditions as they are read, then the
+// controls of a run. The fields left out (the counters and the spectrum's energy, written by the
+// run) take the cursor by a click only.
+inline constexpr const char* kTabChain[] = {"Text1",  "Text2",    "Text3",    "Text4",
+                                            "Text11", "Text6",    "Check1",   "Command1",
+                                            "Command3", "Command2", "Check2"};
+
 // The control of that name, or nullptr.
 const Control* FindControl(std::string_view name);
 

@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,11 @@ EM_JS(void, PageAddPicture, (int picture, int left, int top, int width, int heig
 });
 EM_JS(void, PageEndCaptionAt, (const char* caption, const char* field, int gap), {
   ScatrixPage.EndCaptionAt(UTF8ToString(caption), UTF8ToString(field), gap);
+});
+EM_JS(void, PageSetTabChain, (const char* const* names, int count), {
+  const chain = [];
+  for (let i = 0; i < count; ++i) chain.push(UTF8ToString(HEAP32[(names >> 2) + i]));
+  ScatrixPage.SetTabChain(chain);
 });
 EM_JS(double, PageDevicePixelRatio, (), { return ScatrixPage.devicePixelRatio; });
 EM_JS(void, PageShowForm, (), { ScatrixPage.ShowForm(); });
@@ -114,6 +120,7 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
       PageEndCaptionAt(pair.caption, pair.field, layout::kCaptionGap);
     }
   }
+  PageSetTabChain(layout::kTabChain, static_cast<int>(std::size(layout::kTabChain)));
   for (const layout::PanelLine& row : layout::kPanelLines) {
     PageAddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),
                    layout::TwipsToPixels(row.x2), layout::TwipsToPixels(row.y2), "", "", 0,

@@ -206,6 +206,11 @@ var ScatrixPage = (function () {
       form.hidden = hidden;
       caption.style.left = (end - width) + 'px';
     },
+    // Tab goes through `chain` in its order; the fields outside it take a click only.
+    SetTabChain(chain) {
+      for (const field of form.querySelectorAll('.field')) field.tabIndex = -1;
+      chain.forEach(function (name, i) { document.getElementById(name).tabIndex = i + 1; });
+    },
     // A picture: the outer box in window pixels with its 2-pixel sunken border, the canvas
     // inside it of the raster's size.
     AddPicture(n, left, top, width, height, border, deviceWidth, deviceHeight, scale, background,

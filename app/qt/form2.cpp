@@ -18,6 +18,7 @@
 #include "app/qt/picture_box.h"
 #include "app/qt/screen_fit.h"
 #include "app/qt/translation.h"
+#include "core/fields.h"
 #include "core/form_layout.h"
 
 namespace scatrix {
@@ -159,13 +160,19 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
     }
   }
 
-  // Tab goes through the conditions as they are read, then the controls of a run; the counters
-  // and the spectrum's energy are written by the run and stay out of the chain (a click still
-  // puts the cursor in them).
-  for (int counter : {5, 7, 8, 9, 10, 12}) texts_[counter]->setFocusPolicy(Qt::ClickFocus);
-  QWidget* const chain[] = {texts_[1],  texts_[2],    texts_[3],    texts_[4],    texts_[11], texts_[6],
-                            checks_[1], commands_[1], commands_[3], commands_[2], checks_[2]};
-  for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+  // Tab goes through the layout table's chain; the fields outside it take a click only.
+  for (int slot = 1; slot <= kFieldCount; ++slot) {
+    const QString name = texts_[slot]->objectName();
+    const bool inChain = std::any_of(std::begin(layout::kTabChain), std::end(layout::kTabChain),
+                                     [&](const char* link) { return name == QLatin1String(link); });
+    if (!inChain) texts_[slot]->setFocusPolicy(Qt::ClickFocus);
+  }
+  QWidget* previous = nullptr;
+  for (const char* name : layout::kTabChain) {
+    QWidget* control = findChild<QWidget*>(QString::fromLatin1(name));
+    if (previous) setTabOrder(previous, control);
+    previous = control;
+  }
 
   for (const layout::PanelLine& row : layout::kPanelLines) {
     auto* line = new PanelLine(QLine(Px(row.x1), Px(row.y1), Px(row.x2), Px(row.y2)),

@@ -237,6 +237,20 @@ def test_english_page(ctx, browser, site):
     assert 'kV' in report and not any('\u3040' <= ch <= '\u30ff' for ch in report), report
 
 
+def test_tab_order(ctx, browser, site):
+    """Tab goes through the conditions as they are read, then the run's controls; never into a
+    counter."""
+    browser.open(site.origin + '/index.html')
+    WaitReady(browser)
+    browser.click('Text1')
+    visited = ['Text1']
+    for _ in range(10):
+        browser.keys('\ue004')
+        visited.append(browser.run("return document.activeElement.id"))
+    assert visited[:6] == ['Text1', 'Text2', 'Text3', 'Text4', 'Text11', 'Text6'], visited
+    assert visited[6:] == ['Check1', 'Command1', 'Command3', 'Command2', 'Check2'], visited
+
+
 def test_small_screen_scales_form(ctx, browser, site):
     browser.set_window(1366, 768)
     browser.open(site.origin + '/index.html')
@@ -381,7 +395,7 @@ def test_file_url(ctx, browser, site):
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
 
 
-CASES = [test_defaults_on_load, test_english_page, test_small_screen_scales_form,
+CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_run_equals_batch, test_nested_start_clear_and_answers, test_field_edit_during_run,
          test_exit_during_nested_runs, test_refused_data_file, test_file_url]
 
