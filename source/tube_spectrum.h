@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <string>
 
 #include "core/messages.h"
 #include "physics/physics_data.h"

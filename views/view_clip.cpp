@@ -1,6 +1,5 @@
 #include "views/view_clip.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/form_layout.h"

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <string>
-#include <string_view>
 
 #include "core/ports.h"
 #include "core/recording_surface.h"
