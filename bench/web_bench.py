@@ -95,8 +95,10 @@ def main(argv):
     print('photons per run                    %d (medians of %d)' % (photons, reps))
     print('scatrix-batch --picture, wall      %.2f s' % b)
     print('browser, Start to end of run       %.2f s   (%.2f x batch; target <= 2 x)' % (p, p / b))
-    print('page timer lateness during run p99 %.1f ms  (target <= 50 ms)' % statistics.median(late_ms))
-    print('first load to enabled Start        %.0f ms  (target < 2000 ms)' % statistics.median(load_ms))
+    print('page timer lateness during run p99 %.1f ms  (target <= 50 ms)' %
+          statistics.median(late_ms))
+    print('first load to enabled Start        %.0f ms  (target < 2000 ms)' %
+          statistics.median(load_ms))
     return 0
 
 

@@ -67,7 +67,9 @@ EM_JS(int, PageDataFile, (char* out, int size), {
 // Arial-metric face in place of the Japanese ones, as in the window.
 const char* FaceCss(layout::Face face, Language language) {
   const bool japaneseFace = face == layout::Face::RoundGothic || face == layout::Face::Gothic;
-  if (language == Language::English && japaneseFace) return "'Arial', 'Liberation Sans', sans-serif";
+  if (language == Language::English && japaneseFace) {
+    return "'Arial', 'Liberation Sans', sans-serif";
+  }
   switch (face) {
     case layout::Face::RoundGothic:
       return "'HG丸ｺﾞｼｯｸM-PRO', 'MotoyaLMaru', 'IPAGothic', sans-serif";
@@ -191,7 +193,9 @@ class WebShell {
         Exit(sim_);
         break;
       case EventKind::Edit:
-        if (event.slot >= 1 && event.slot <= kFieldCount) form_.Edited(FieldAt(event.slot), event.text);
+        if (event.slot >= 1 && event.slot <= kFieldCount) {
+          form_.Edited(FieldAt(event.slot), event.text);
+        }
         break;
       case EventKind::Check:
         if (event.slot >= 1 && event.slot <= kCheckCount) {

@@ -11,7 +11,9 @@ EM_JS(int, PageLanguageIsEnglish, (), { return ScatrixPage.language === 'en' ? 1
 EM_JS(int, ClockSettingLength, (), {
   return ScatrixPage.clock === null ? -1 : lengthBytesUTF8(ScatrixPage.clock);
 });
-EM_JS(void, CopyClockSetting, (char* out, int size), { stringToUTF8(ScatrixPage.clock, out, size); });
+EM_JS(void, CopyClockSetting, (char* out, int size), {
+  stringToUTF8(ScatrixPage.clock, out, size);
+});
 EM_JS(int, TakeEventKind, (int* slot, int* textLength), {
   const event = ScatrixPage.TakeEvent();
   if (!event) return 0;

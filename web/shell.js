@@ -168,7 +168,9 @@ var ScatrixPage = (function () {
         element.className = 'command';
         element.textContent = row.caption;
         const kinds = {Command1: kStart, Command3: kClear, Command2: kExit};
-        element.addEventListener('click', function () { Post({kind: kinds[row.name], slot: 0, text: ''}); });
+        element.addEventListener('click', function () {
+          Post({kind: kinds[row.name], slot: 0, text: ''});
+        });
         Css(element, row.left, row.top, row.width, row.height);
       } else if (row.kind === 'line') {
         // A 2-pixel line of the panel frame between two ends.

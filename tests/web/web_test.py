@@ -263,6 +263,21 @@ def test_small_screen_scales_form(ctx, browser, site):
     assert fits[2] < 856, 'the form was not scaled: %s' % fits
 
 
+def test_sharp_at_scale_2(ctx, browser, site):
+    """On a 2x screen each picture holds two device pixels per CSS pixel, drawn by the raster."""
+    sharp = Browser(width=1100, height=1000, scale=2)
+    try:
+        sharp.open(site.origin + '/index.html?clock=10:00:00')
+        WaitReady(sharp)
+        sizes = sharp.run("""return ['Picture1', 'Picture2', 'Picture3'].map(id => {
+            const c = document.getElementById(id);
+            return [c.width, c.height, c.clientWidth, c.clientHeight, devicePixelRatio]; });""")
+    finally:
+        sharp.close()
+    for width, height, css_width, css_height, ratio in sizes:
+        assert ratio == 2 and (width, height) == (2 * css_width, 2 * css_height), sizes
+
+
 def test_run_equals_batch(ctx, browser, site):
     clock = '09:15:30,09:15:31'
     browser.open(site.origin + '/index.html?clock=' + clock)
@@ -396,8 +411,9 @@ def test_file_url(ctx, browser, site):
 
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
-         test_run_equals_batch, test_nested_start_clear_and_answers, test_field_edit_during_run,
-         test_exit_during_nested_runs, test_refused_data_file, test_file_url]
+         test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
+         test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
+         test_file_url]
 
 
 def main(argv):
