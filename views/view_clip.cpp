@@ -31,7 +31,7 @@ void DrawViewLine(DrawingSurface& surface, View view, double x1, double y1, doub
 void DrawViewBox(DrawingSurface& surface, View view, double x1, double y1, double x2, double y2,
                  int colour, bool filled) {
   // Clamping each edge intersects an axis-parallel box with the clip box; NaN stays NaN.
-  const ClipBox box = ViewClipBox(view);
+  const ClipBox& box = kClipBoxes[static_cast<int>(view)];
   const auto cut = [](double v, double lo, double hi) { return v < lo ? lo : hi < v ? hi : v; };
   x1 = cut(x1, box.left, box.right);
   x2 = cut(x2, box.left, box.right);
