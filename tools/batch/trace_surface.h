@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
 
 #include "core/ports.h"
@@ -77,13 +78,7 @@ class TraceSurface : public PrimitiveLogSurface {
       case Primitive::Op::Line:
       case Primitive::Op::Box:
       case Primitive::Op::FilledBox:
-        AppendFloat(line, p.a);
-        line += ',';
-        AppendFloat(line, p.b);
-        line += ',';
-        AppendFloat(line, p.c);
-        line += ',';
-        AppendFloat(line, p.d);
+        AppendCoordinates(line, {p.a, p.b, p.c, p.d});
         line += "],\"colour\":";
         AppendInteger(line, p.colour);
         break;
@@ -92,9 +87,7 @@ class TraceSurface : public PrimitiveLogSurface {
         line += ']';
         break;
       case Primitive::Op::Text:
-        AppendFloat(line, p.a);
-        line += ',';
-        AppendFloat(line, p.b);
+        AppendCoordinates(line, {p.a, p.b});
         line += "],\"text\":";
         AppendJsonString(line, p.text);
         break;
@@ -103,6 +96,16 @@ class TraceSurface : public PrimitiveLogSurface {
         break;
     }
     trace_->EndLine();
+  }
+
+  // The coordinates, comma-separated.
+  static void AppendCoordinates(std::string& line, std::initializer_list<float> values) {
+    const char* separator = "";
+    for (const float value : values) {
+      line += separator;
+      AppendFloat(line, value);
+      separator = ",";
+    }
   }
 
   void Forward(const Primitive& p) {
