@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include "app/qt/fonts.h"
 #include "app/qt/icons.h"
@@ -71,9 +74,15 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
   QPalette background = palette();
   background.setColor(QPalette::Window, QColor(QRgb(window_colour::kFace)));
   setPalette(background);
+  // Every control lies on one canvas of the design's size at the window's origin; only on a
+  // screen too small for it does the canvas go into a scroll area (FitInto).
+  canvas_ = new QWidget(this);
+  canvas_->setObjectName(QStringLiteral("Canvas"));
+  canvas_->setGeometry(0, 0, kWidth, kHeight);
+  canvas_->setAutoFillBackground(true);
 
   for (int picture = 1; picture <= 3; ++picture) {
-    pictures_[picture] = new PictureBox(picture, this);
+    pictures_[picture] = new PictureBox(picture, canvas_);
     pictures_[picture]->setObjectName(QStringLiteral("Picture%1").arg(picture));
   }
 
@@ -88,7 +97,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
     QWidget* control = nullptr;
     switch (row.kind) {
       case ControlKind::Icon: {
-        auto* icon = new QLabel(this);
+        auto* icon = new QLabel(canvas_);
         icon->setPixmap(PhantomFillIcon());
         icon->setGeometry(rect);
         control = icon;
@@ -97,7 +106,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
       case ControlKind::ViewTitle:
       case ControlKind::Legend:
       case ControlKind::Label: {
-        auto* label = new QLabel(caption, this);
+        auto* label = new QLabel(caption, canvas_);
         label->setFont(font);
         if (row.kind == ControlKind::Label) {
           QPalette pal = label->palette();
@@ -119,7 +128,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
         break;
       }
       case ControlKind::Field: {
-        auto* field = new QLineEdit(this);
+        auto* field = new QLineEdit(canvas_);
         field->setFont(font);
         field->setAlignment(Qt::AlignCenter);
         QPalette pal = field->palette();
@@ -131,7 +140,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
         break;
       }
       case ControlKind::Check: {
-        auto* box = new QCheckBox(caption, this);
+        auto* box = new QCheckBox(caption, canvas_);
         box->setFont(font);
         box->setGeometry(rect);
         checks_.at(NumberAfter(row.name, 5)) = box;
@@ -139,7 +148,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
         break;
       }
       case ControlKind::Button: {
-        auto* button = new QPushButton(caption, this);
+        auto* button = new QPushButton(caption, canvas_);
         button->setFont(font);
         button->setGeometry(rect);
         button->setAutoDefault(false);
@@ -176,7 +185,7 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
 
   for (const layout::PanelLine& row : layout::kPanelLines) {
     auto* line = new PanelLine(QLine(Px(row.x1), Px(row.y1), Px(row.x2), Px(row.y2)),
-                               QColor(QRgb(row.colour)), this);
+                               QColor(QRgb(row.colour)), canvas_);
     line->setObjectName(QString::fromLatin1(row.name));
   }
 }
@@ -189,17 +198,43 @@ void Form2::showEvent(QShowEvent* event) {
       // title bar stays reachable when the window is larger than the room.
       const QRect room = where->availableGeometry();
       QRect frame = frameGeometry();
+      QSize frameExtra = frame.size() - size();
       if (frame.size() == size()) {
         // Not framed yet: leave room for the frame a window manager will add.
         const double ratio = where->devicePixelRatio();
-        frame.setHeight(height() + static_cast<int>(std::ceil((kFrameTitle + kFrameBorder) / ratio)));
-        frame.setWidth(width() + static_cast<int>(std::ceil(2 * kFrameBorder / ratio)));
+        frameExtra = QSize(static_cast<int>(std::ceil(2 * kFrameBorder / ratio)),
+                           static_cast<int>(std::ceil((kFrameTitle + kFrameBorder) / ratio)));
       }
+      // The off-screen platform's screen is a nominal 800 x 600: no fitting there.
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) FitInto(room.size() - frameExtra);
+      frame.setSize(size() + frameExtra);
       frame.moveCenter(room.center());
       move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
     }
   }
   QWidget::showEvent(event);
+}
+
+bool Form2::FitInto(QSize room) {
+  if (scroller_ || (kWidth <= room.width() && kHeight <= room.height())) return false;
+  scroller_ = new QScrollArea(this);
+  scroller_->setObjectName(QStringLiteral("Scroller"));
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setFocusPolicy(Qt::NoFocus);  // not a stop of the tab chain
+  scroller_->setWidget(canvas_);
+  const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool tall = kHeight > room.height();
+  const bool wide = kWidth + (tall ? bar : 0) > room.width();
+  const QSize fitted(std::min(kWidth + (tall ? bar : 0), room.width()),
+                     std::min(kHeight + (wide ? bar : 0), room.height()));
+  setFixedSize(fitted);
+  scroller_->setGeometry(rect());
+  scroller_->show();  // made during the window's first show, so not shown with it
+  // The controls of a run and the conditions first: the bottom right of the window in view.
+  scroller_->horizontalScrollBar()->setValue(scroller_->horizontalScrollBar()->maximum());
+  scroller_->verticalScrollBar()->setValue(scroller_->verticalScrollBar()->maximum());
+  scroller_->ensureWidgetVisible(commands_[2], 0, 0);
+  return true;
 }
 
 void Form2::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace scatrix {
 
@@ -55,6 +56,12 @@ class Form2 : public QWidget {
   PictureBox* Picture(int picture) const { return pictures_.at(picture); }
   QPushButton* Command(int button) const { return commands_.at(button); }
 
+  // Fits the window into a room smaller than its design size (the screen's free room less a
+  // window frame): the window takes the room and its controls scroll inside it, the button row
+  // in view. Does nothing, and returns false, when the design size fits. Called on the first
+  // show; public for tests.
+  bool FitInto(QSize room);
+
  signals:
   // The window's close box was used.
   void closeRequested();
@@ -70,6 +77,8 @@ class Form2 : public QWidget {
   std::array<PictureBox*, 4> pictures_{};
   std::array<QPushButton*, 4> commands_{};
   bool centred_ = false;
+  QWidget* canvas_ = nullptr;
+  QScrollArea* scroller_ = nullptr;
 };
 
 }  // namespace scatrix

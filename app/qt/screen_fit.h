@@ -20,8 +20,8 @@ inline constexpr int kFrameBorder = 4;
 // The scale the fixed-size window (its client width x height in design pixels) is drawn at so
 // that it and its frame fit the available room: the current one when it fits, else the largest
 // that fits, but never below 1 (Qt's widgets are clipped at scales below 1). Empty when the
-// current scale fits or is 1 or less already; a window that does not fit at 1 is placed at the
-// top of the room instead.
+// current scale fits or is 1 or less already; a window that does not fit at 1 scrolls inside the
+// room instead (Form2::FitInto).
 std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int clientHeight);
 
 }  // namespace scatrix

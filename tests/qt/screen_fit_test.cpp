@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include "app/qt/form2.h"
 
 namespace scatrix {
@@ -38,6 +43,36 @@ TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoesDownTo1) {
     EXPECT_TRUE(Form2::kWidth * larger + 2 * kFrameBorder > width ||
                 Form2::kHeight * larger + kFrameTitle + kFrameBorder > height);
   }
+}
+
+// A room lower than the window (1366 x 768 less a frame): the window takes the room, its controls
+// scroll, the button row and the conditions are in view, and Tab still goes round the inputs.
+TEST(ScreenFit, AWindowTooLargeForItsRoomScrollsWithItsButtonsInView) {
+  Form2 window;
+  ASSERT_TRUE(window.FitInto(QSize(1366 - 8, 768 - 36)));
+  EXPECT_EQ(window.height(), 768 - 36);
+  EXPECT_LE(window.width(), 1366 - 8);
+  EXPECT_GT(window.width(), Form2::kWidth) << "room for the scroll bar";
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect inside = window.rect();
+  for (QWidget* control : {static_cast<QWidget*>(window.Command(1)), static_cast<QWidget*>(window.Command(2)),
+                           static_cast<QWidget*>(window.Command(3)), static_cast<QWidget*>(window.Text(1))}) {
+    const QRect where(control->mapTo(&window, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(inside.contains(where)) << control->objectName().toStdString();
+  }
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.Text(4)->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window.Text(11));
+}
+
+TEST(ScreenFit, AWindowThatFitsItsRoomKeepsItsDesignSize) {
+  Form2 window;
+  EXPECT_FALSE(window.FitInto(QSize(1920 - 8, 1080 - 36)));
+  EXPECT_FALSE(window.FitInto(QSize(Form2::kWidth, Form2::kHeight)));
+  EXPECT_EQ(window.size(), QSize(Form2::kWidth, Form2::kHeight));
 }
 
 }  // namespace
