@@ -2,7 +2,8 @@
 # Set-up with the test tool chain, Release build, then every test headless: once in Release,
 # then the browser edition built and driven in headless Chromium against scatrix-batch, then
 # once built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run);
-# last the toolkit-free layers compiled by em++ on their own, so they stay portable.
+# then the toolkit-free layers compiled by em++ on their own, so they stay portable; last the
+# libFuzzer targets built with clang and run over their corpora.
 # The configurations and the tests' environments are the presets of CMakePresets.json.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,3 +28,9 @@ ctest --preset asan --parallel "$jobs"
 echo "== Toolkit-free layers with em++"
 cmake --preset em
 cmake --build --preset em --parallel "$jobs"
+
+echo "== libFuzzer targets, each over its corpus once"
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$jobs"
+build-fuzz/bin/material_reader_fuzz -runs=0 fuzz/corpus/material tests/physics/fixtures
+build-fuzz/bin/leading_number_fuzz -runs=0 fuzz/corpus/leading_number
