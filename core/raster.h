@@ -80,8 +80,6 @@ class RasterSurface : public DrawingSurface {
   layout::PixelRect Outer() const { return layout::ToPixels(picture_.twips); }
   layout::PixelRect Inner() const;
   double Scale() const { return scale_; }
-  // The line width in window pixels, as last set.
-  int LineWidth() const { return lineWidth_; }
   // True once something was drawn since the last TakeDirty.
   bool TakeDirty() {
     const bool was = dirty_;

@@ -36,7 +36,8 @@ class PanelLine : public QWidget {
   QColor colour_;
 };
 
-// The main window: fixed size, every control placed from the layout table in twips.
+// The main window: every control placed from the layout table in twips, at the design size
+// (on a screen too small even at 1x it scrolls; see screen_fit.h).
 class Form2 : public QWidget {
   Q_OBJECT
 

@@ -8,7 +8,7 @@
 
 namespace scatrix {
 
-// A run pumps the event queue about ten times a photon. Qt's own Unix event dispatcher does
+// A run pumps the event queue about nine times a photon. Qt's own Unix event dispatcher does
 // that at about two thirds of the cost of the GLib one, and the window needs nothing from GLib's
 // main loop; a QT_NO_GLIB already set by the user is left as it is.
 void PrepareProcess() {
