@@ -145,7 +145,10 @@ int main(int argc, char** argv) {
   scatrix::ApplyWindowLook(app);
   scatrix::Shell shell(FixedClock);
   shell.Load(scatrix::FindMaterialFile(QCoreApplication::applicationDirPath().toStdString()));
-  PaintCounter windowPaints(&shell.Window());
+  // The controls lie on a canvas that covers the whole window, so the window's first paint is
+  // the canvas's.
+  QWidget* canvas = shell.Window().findChild<QWidget*>(QStringLiteral("Canvas"));
+  PaintCounter windowPaints(canvas ? canvas : &shell.Window());
   shell.Show();
   const double waitUntil = MonotonicSeconds() + 10.0;
   while (windowPaints.paints == 0 && MonotonicSeconds() < waitUntil) {
