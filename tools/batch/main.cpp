@@ -22,6 +22,7 @@
 #include "app/clock_option.h"
 #include "app/handlers.h"
 #include "core/memory_form.h"
+#include "core/messages.h"
 #include "app/picture_export.h"
 #include "core/recording_surface.h"
 #include "core/simulation.h"
@@ -492,7 +493,8 @@ int Main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   for (long long run = 0; run < options.runs; ++run) {
     if (Start(*sim) == StartOutcome::Refused) {
-      refused = form.reports.back();
+      // The batch runner speaks English, as its other messages do.
+      refused = MessageText(form.messages.back(), Language::English);
       break;
     }
   }
