@@ -7,30 +7,11 @@ program=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch
+source "$(dirname "${BASH_SOURCE[0]}")/start_window.sh"
 
 # run NAME CLOCK: the window after 50 photons, as $scratch/NAME.png
 run() {
-  # Two tries: a program that dies before its window shows (the X server of a parallel test
-  # taking the same display) is started once more; its messages are shown when both fail.
-  local pid window="" try
-  for try in 1 2; do
-    "$program" --lang ja --clock "$2" 2>"$scratch/stderr" &
-    pid=$!
-    window=""
-    for _ in $(seq 100); do
-      window=$(xdotool search --pid "$pid" --onlyvisible --name Scatrix 2>/dev/null | head -1 || true)
-      [ -n "$window" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$window" ] && break
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo "try $try: no window; the program said:"
-    cat "$scratch/stderr"
-  done
-  [ -n "$window" ] || { echo "no window"; cat "$scratch/stderr"; exit 1; }
-  sleep 0.5
+  start_window -- --lang ja --clock "$2"
   # Text6 (photons per run) at (536..601, 640..662), Start at (584..665, 704..737).
   xdotool mousemove --window "$window" 570 650 click --repeat 3 1 type 50
   xdotool mousemove --window "$window" 620 718 click 1

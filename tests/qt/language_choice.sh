@@ -8,6 +8,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch
 unset LC_ALL LC_MESSAGES LANGUAGE
+source "$(dirname "${BASH_SOURCE[0]}")/start_window.sh"
 
 # shot NAME ENV... -- ARGS...: the window's picture in $scratch/NAME.png
 shot() {
@@ -16,27 +17,7 @@ shot() {
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
-  # Two tries: a program that dies before its window shows (the X server of a parallel test
-  # taking the same display) is started once more; its messages are shown when both fail.
-  local pid window="" try
-  for try in 1 2; do
-    env "${envs[@]}" "$program" --clock 10:00:00 "$@" 2>"$scratch/stderr" &
-    pid=$!
-    window=""
-    for _ in $(seq 100); do
-      window=$(xdotool search --pid "$pid" --onlyvisible --name Scatrix 2>/dev/null | head -1 || true)
-      [ -n "$window" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$window" ] && break
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo "try $try: no window; the program said:"
-    cat "$scratch/stderr"
-  done
-  [ -n "$window" ] || { echo "no window"; cat "$scratch/stderr"; exit 1; }
-  sleep 0.5
+  start_window "${envs[@]}" -- --clock 10:00:00 "$@"
   import -window "$window" "$scratch/$name.png"
   kill "$pid"
   wait "$pid" 2>/dev/null || true

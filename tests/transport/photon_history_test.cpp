@@ -83,6 +83,21 @@ TEST(TracePhotonHistory, ReadsTheInteractionDrawAfterTheLegsEvent) {
   EXPECT_EQ(events.log, "LP");
 }
 
+// A 100 keV photon 10 cm deep in a 20 cm slab, going down, every collision made coherent
+// through the slot the history reads after the leg.
+HistoryEnd TraceCoherentHistory(const PhysicsData& data, EventLog& events) {
+  Rng rng;
+  rng.Fill();
+  rng.WarmUp("10:00:00", "10:00:00");
+  events.onLeg = [&] { rng.RandomDraws[2] = Draw(kCoherent); };
+  PhotonState photon = Downwards(100);
+  photon.z = 10;
+  const double thickness = 20;
+  const HistoryEnd end = TracePhotonHistory(rng, data, thickness, photon, events);
+  events.onLeg = nullptr;  // it refers to this generator
+  return end;
+}
+
 TEST(TracePhotonHistory, EndsAHistoryAtTheInteractionBound) {
   // Every coefficient large, so flights are short and the photon stays deep inside; every
   // collision made coherent through the slot the history reads after the leg.
@@ -90,15 +105,8 @@ TEST(TracePhotonHistory, EndsAHistoryAtTheInteractionBound) {
   for (int r = 1; r <= 4; ++r) {
     for (int c = 1; c <= 3; ++c) data.PhantomCoefficients[r][c] = 1e4;
   }
-  Rng rng;
-  rng.Fill();
-  rng.WarmUp("10:00:00", "10:00:00");
   EventLog events;
-  events.onLeg = [&] { rng.RandomDraws[2] = Draw(kCoherent); };
-  PhotonState photon = Downwards(100);
-  photon.z = 10;
-  const double thickness = 20;
-  EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), HistoryEnd::Abandoned)
+  EXPECT_EQ(TraceCoherentHistory(data, events), HistoryEnd::Abandoned)
       << events.log.substr(events.log.size() > 40 ? events.log.size() - 40 : 0);
   EXPECT_EQ(std::count(events.log.begin(), events.log.end(), 'C'), kMaxInteractions);
   EXPECT_EQ(events.log.size(), 2u * kMaxInteractions) << "a leg and a count each, nothing after";
@@ -109,15 +117,8 @@ TEST(TracePhotonHistory, EndsAHistoryWhoseSamplerFindsAlmostNoAngle) {
   // photon can reach, so each coherent sample takes about 16,384 tries.
   PhysicsData data = testing::FlatData();
   for (int j = 1; j <= kGridPoints; ++j) data.MomentumTransferGrid[j] *= 2e4;
-  Rng rng;
-  rng.Fill();
-  rng.WarmUp("10:00:00", "10:00:00");
   EventLog events;
-  events.onLeg = [&] { rng.RandomDraws[2] = Draw(kCoherent); };
-  PhotonState photon = Downwards(100);
-  photon.z = 10;
-  const double thickness = 20;
-  EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), HistoryEnd::Abandoned);
+  EXPECT_EQ(TraceCoherentHistory(data, events), HistoryEnd::Abandoned);
   const auto coherent = std::count(events.log.begin(), events.log.end(), 'C');
   EXPECT_GE(coherent, 1);
   EXPECT_LT(coherent, kMaxInteractions) << "ended by the tries, long before the interactions";
