@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "bench/bench_load.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
 #include "core/simulation.h"
@@ -61,14 +62,7 @@ int main(int argc, char** argv) {
   CountingPump pump;
   MemoryForm form;
   Simulation sim(Ports{plan, side, chart, pump, form}, [] { return std::string("10:00:00"); });
-  std::error_code ec;
-  const auto programDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  try {
-    Load(sim, FindMaterialFile(programDir));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
+  if (!bench::LoadBesideProgram(sim)) return 1;
   form.SetText(Field::Text6, std::to_string(photons));
   const long long pumps0 = pump.pumps, writes0 = Writes(form);
   const long long calls0 = plan.calls + side.calls + chart.calls;
@@ -84,7 +78,7 @@ int main(int argc, char** argv) {
       static_cast<double>(plan.calls + side.calls + chart.calls - calls0) / n,
       static_cast<double>(Writes(form) - writes0 - 1) / n);
 
-  std::ifstream in(FindMaterialFile(programDir), std::ios::binary);
+  std::ifstream in(FindMaterialFile(bench::ProgramDir()), std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   constexpr int kReadings = 200;
   PhysicsData data;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "bench/bench_load.h"
 #include "core/form_layout.h"
 #include "core/memory_form.h"
 #include "core/raster.h"
@@ -68,14 +69,7 @@ int main(int argc, char** argv) {
   MemoryForm form;
   Simulation sim(Ports{recorded[0], recorded[1], recorded[2], pump, form},
                  [] { return std::string("10:00:00"); });
-  std::error_code ec;
-  const auto programDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  try {
-    Load(sim, FindMaterialFile(programDir));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
+  if (!bench::LoadBesideProgram(sim)) return 1;
   form.SetText(Field::Text6, std::to_string(photons));
   Start(sim);
   const double n = static_cast<double>(sim.state.TotalPhotons);
