@@ -203,6 +203,7 @@ class Tables:
         phantom = np.array(rows[1:1 + count])
         self.energy = phantom[:, 0] * 1000
         self.columns = phantom[:, 1:4].T
+        # After the scattering tables, three blocks of 300 bins: tungsten, aluminium, copper.
         bins = [row for row in rows[1 + count:] if len(row) == 2]
         self.copper = np.array([0.0] + [row[1] for row in bins[600:900]])
 
@@ -298,6 +299,7 @@ class Lessons:
         """The expected value as a line, the ±1σ range of one class run around it, and one
         class run at the fixed clock as dots."""
         few = few or self.few
+        # The band's lower edge stays above 0, for the logarithmic axes.
         lower = [max(e - s, e / 20) for e, s in zip(expected, sigma)]
         upper = [e + s for e, s in zip(expected, sigma)]
         ax.plot(x, expected, '-', color=COLOURS[i],
@@ -471,7 +473,6 @@ class Lessons:
             save(fig, self.out, 'thickness', lang)
 
     # Lesson 4: the photoelectric share of the interactions against the voltage.
-    PE_VOLTAGES = [40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 149.5]
     PE_THICKNESSES = [1, 20]
     PE_MARKS = [40, 80, 140]
 
@@ -480,7 +481,7 @@ class Lessons:
         return self.few * 5 // 2
 
     def photoelectric_runs(self):
-        return [Batch.key(n, kv=kv, thickness=t) for kv in self.PE_VOLTAGES
+        return [Batch.key(n, kv=kv, thickness=t) for kv in self.VOLTAGES
                 for t in self.PE_THICKNESSES for n in (self.many, self.pe_few)]
 
     def photoelectric(self):
@@ -489,7 +490,7 @@ class Lessons:
 
         rows = []
         for th in self.PE_THICKNESSES:
-            for kv in self.PE_VOLTAGES:
+            for kv in self.VOLTAGES:
                 big, small = (self.batch(n, kv=kv, thickness=th) for n in (self.many, self.pe_few))
                 # The range of one class run: its interactions counted as independent trials.
                 share, sigma = binomial_range(big['PhotoCount'] / interactions(big),
