@@ -73,6 +73,7 @@ void Load(Simulation& sim, const std::filesystem::path& materialFile) {
 
 StartOutcome Start(Simulation& sim) {
   if (sim.exitRequested) return StartOutcome::EndedByExit;
+  if (sim.stopRequested) return StartOutcome::Stopped;
   if (sim.runDepth >= kMaxNestedRuns) {
     // Told once until the outermost run ends.
     if (!sim.nestingReported) {
@@ -99,7 +100,7 @@ StartOutcome Start(Simulation& sim) {
   } catch (const RunAborted&) {
     return StartOutcome::EndedByExit;
   }
-  return StartOutcome::Ran;
+  return sim.stopRequested ? StartOutcome::Stopped : StartOutcome::Ran;
 }
 
 void Clear(Simulation& sim) {

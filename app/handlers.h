@@ -24,6 +24,8 @@ enum class StartOutcome {
   Refused,      // the spectrum build refused the entries; the reason went to the form's Report
   EndedByExit,  // Exit was asked for before or during the run
   NotTaken,     // pressed inside kMaxNestedRuns nested runs: nothing done
+  Stopped,      // a stop was asked for (Simulation::stopRequested): the run ended after the
+                // photon in flight, or did not begin
 };
 
 // Start pressed: check boxes, spectrum build, run.

@@ -23,7 +23,7 @@ void RunSimulation(Simulation& sim) {
   PhotonState photon;
   bool abandonedReported = false;
   std::int64_t PhotonCounter = 1;
-  while (static_cast<double>(PhotonCounter) <= PhotonsPerRun) {
+  while (static_cast<double>(PhotonCounter) <= PhotonsPerRun && !sim.stopRequested) {
     ++PhotonCounter;
     ++s.TotalPhotons;
     sim.ShowCount(Field::Text5, s.TotalPhotons);

@@ -54,6 +54,9 @@ class Simulation {
   Form& form;
   Clock clock;
   bool exitRequested = false;
+  // Set by a shell (from its pump, say) to end every run under way once its photon in flight
+  // is done; no Start runs while it is set.
+  bool stopRequested = false;
   // Runs under way, the outermost included; and whether the nesting bound was reported since
   // the outermost began.
   int runDepth = 0;
