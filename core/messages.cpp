@@ -65,7 +65,7 @@ constexpr Entry kCatalogue[] = {
      "{0} は{1}で、通常のファイルではありません。物理データファイルは通常のファイルでなければなりません。",
      "{0} is {1}, not a regular file. The physics data file must be a regular file."},
     {MessageCode::DataFileTooLarge,
-     "{0} は {1} MiB を超えていて、物理データファイルとしては大きすぎます。",
+     "{0} は {1} メビバイトを超えていて、物理データファイルとしては大きすぎます。",
      "{0} is larger than {1} MiB, too large for a physics data file."},
 };
 
