@@ -134,8 +134,9 @@ constexpr OptionRow kOptions[] = {
      "the two time-of-day readings of the generator warm-up; one reading\n"
      "stands for both (default: the local time)"},
     {"material", "PATH", SetMaterial,
-     "the physics data file (default: material.dat in the working directory,\n"
-     "then beside the program, then in ../share/scatrix beside it)"},
+     "the physics data file, a regular file of at most 64 MiB (default:\n"
+     "material.dat in the working directory, then beside the program, then in\n"
+     "../share/scatrix beside it)"},
     {"trace", "FILE", SetTrace,
      "every drawing primitive from Load on, one JSON object a line:\n"
      R"({"surface":"Picture1","op":"Line","args":[x1,y1,x2,y2],"colour":12})"
