@@ -372,30 +372,25 @@ PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
   return module;
 }
 
-// The event pump of a run without a window. There are no events to take, but it is called many
-// times a photon: there a caught signal asks the runs to stop after the photon in flight, and
-// now and then a terminal is shown the progress.
-class BatchPump final : public EventPump {
+// The event pump of a run whose standard error is a terminal. There are no events to take, but
+// it is called many times a photon: now and then the terminal is shown the progress there.
+class ProgressPump final : public EventPump {
  public:
-  // From now on the pump watches `sim`, and shows its progress towards `totalPhotons` when
-  // standard error is a terminal.
-  void Watch(Simulation& sim, double totalPhotons) {
+  // From now on the pump shows the progress of `sim` towards `totalPhotons`.
+  void Watch(const Simulation& sim, double totalPhotons) {
     sim_ = &sim;
-    if (::isatty(STDERR_FILENO) == 1) {
-      progress_.emplace(totalPhotons);
-      began_ = std::chrono::steady_clock::now();
-    }
+    line_.emplace(totalPhotons);
+    began_ = std::chrono::steady_clock::now();
   }
 
   void ProcessEvents() override {
-    if (Interruption::Signal() != 0) sim_->stopRequested = true;
-    if (progress_ && --countdown_ == 0) Look();
+    if (--countdown_ == 0) Look();
   }
 
-  // Blanks the progress line, if one is shown; none is shown after.
-  void EndProgress() {
-    if (progress_ && InForeground()) Write(progress_->Erase());
-    progress_.reset();
+  // Blanks the line shown, if any; none is shown after.
+  void End() {
+    if (line_ && InForeground()) Write(line_->Erase());
+    line_.reset();
   }
 
  private:
@@ -410,20 +405,20 @@ class BatchPump final : public EventPump {
 
   void Look() {
     countdown_ = kPumpsBetweenLooks;
+    if (!line_) return;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began_;
-    if (!progress_->Due(elapsed.count())) return;
+    if (!line_->Due(elapsed.count())) return;
     if (!InForeground()) {
-      progress_->Skip(elapsed.count());
+      line_->Skip(elapsed.count());
       return;
     }
     winsize size{};
     const std::size_t columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    Write(progress_->Update(static_cast<double>(sim_->state.TotalPhotons), elapsed.count(),
-                            columns));
+    Write(line_->Update(static_cast<double>(sim_->state.TotalPhotons), elapsed.count(), columns));
   }
 
-  Simulation* sim_ = nullptr;
-  std::optional<ProgressLine> progress_;
+  const Simulation* sim_ = nullptr;
+  std::optional<ProgressLine> line_;
   std::chrono::steady_clock::time_point began_;
   int countdown_ = kPumpsBetweenLooks;
 };
@@ -543,7 +538,11 @@ int Main(int argc, char** argv) {
   TraceSurface traced1("Picture1", trace, pictureSurface(1));
   TraceSurface traced2("Picture2", trace, pictureSurface(2));
   TraceSurface traced3("Picture3", trace, pictureSurface(3));
-  BatchPump pump;
+  // Only a terminal is shown the progress; elsewhere the pump does nothing at all.
+  NullPump idle;
+  ProgressPump progress;
+  const bool showsProgress = ::isatty(STDERR_FILENO) == 1;
+  EventPump& pump = showsProgress ? static_cast<EventPump&>(progress) : idle;
   MemoryForm form;
   const Ports ports{drawing ? static_cast<DrawingSurface&>(traced1) : nothing,
                     drawing ? static_cast<DrawingSurface&>(traced2) : nothing,
@@ -552,6 +551,7 @@ int Main(int argc, char** argv) {
   Clock clock = SystemClock;
   if (options.clock) clock = *FixedClockFromOption(*options.clock);
   auto sim = std::make_unique<Simulation>(ports, std::move(clock));
+  const Interruption::Stopping stopping(sim->stopRequested);
 
   std::filesystem::path material;
   if (options.material) {
@@ -579,9 +579,9 @@ int Main(int argc, char** argv) {
   form.SetChecked(Check::Check2, options.fill);
 
   std::optional<std::string> refused;
-  pump.Watch(*sim, PhotonsAskedFor(options.runs, form));
+  if (showsProgress) progress.Watch(*sim, PhotonsAskedFor(options.runs, form));
   const auto began = std::chrono::steady_clock::now();
-  for (long long run = 0; run < options.runs && Interruption::Signal() == 0; ++run) {
+  for (long long run = 0; run < options.runs; ++run) {
     const StartOutcome outcome = Start(*sim);
     if (outcome == StartOutcome::Refused) {
       // The batch runner speaks English, as its other messages do.
@@ -590,7 +590,7 @@ int Main(int argc, char** argv) {
     }
     if (outcome == StartOutcome::Stopped) break;
   }
-  pump.EndProgress();
+  progress.End();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
   const double photonsPerSecond =
       elapsed.count() > 0 ? static_cast<double>(sim->state.TotalPhotons) / elapsed.count() : 0.0;
