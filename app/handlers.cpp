@@ -35,8 +35,7 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
   for (const auto& place : places) {
     // A place is passed over only when nothing is there (or it cannot be looked at); anything
     // there that is not a regular file is refused, so that the user learns why it was not used.
-    int error = 0;
-    switch (const FileType type = TypeOfFile(place, error)) {
+    switch (const FileType type = TypeOfFile(place)) {
       case FileType::Regular:
         return place;
       case FileType::Missing:

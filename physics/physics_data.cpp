@@ -472,10 +472,10 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 
 }  // namespace
 
-FileType TypeOfFile(const std::filesystem::path& file, int& error) {
+FileType TypeOfFile(const std::filesystem::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) == 0) return TypeOfMode(info.st_mode);
-  error = errno;
+  const int error = errno;
   if (error == ELOOP) return FileType::LinkLoop;
   if (error == ENOENT || error == ENOTDIR) {
     struct stat link {};
@@ -519,8 +519,7 @@ void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
   // What the name leads to is looked at before it is opened, so that a device is never opened;
   // the descriptor is opened without waiting for a writer, so that a pipe put there meanwhile
   // cannot hold the start-up up, and its own type is what counts.
-  int lookError = 0;
-  const FileType type = TypeOfFile(file, lookError);
+  const FileType type = TypeOfFile(file);
   if (type != FileType::Regular && type != FileType::Missing && type != FileType::Unreachable) {
     throw DataFileError::NotRegularFile(name, type);
   }

@@ -76,8 +76,8 @@ enum class FileType {
   Unreachable,    // cannot be looked at: no permission, a name too long, ...
 };
 
-// The type of what `file` names; for Unreachable, `error` receives the errno of the look.
-FileType TypeOfFile(const std::filesystem::path& file, int& error);
+// The type of what `file` names.
+FileType TypeOfFile(const std::filesystem::path& file);
 
 // The words that name a type other than Regular in a report: "a folder", "a named pipe", ...
 const char* FileTypeWords(FileType type);
