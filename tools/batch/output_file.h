@@ -155,7 +155,6 @@ class PendingFiles {
   }
 
  private:
-
   static inline char paths_[kSlots][4096];
   static inline volatile std::sig_atomic_t inUse_[kSlots];
 };
