@@ -536,6 +536,17 @@ class MaterialFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
+  // Why loading `path` was refused; empty when it was accepted.
+  static std::optional<DataFileError> RefusalOf(const std::filesystem::path& path) {
+    PhysicsData data;
+    Rng rng;
+    try {
+      LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, path);
+    } catch (const DataFileError& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
   std::filesystem::path dir_;
 };
 
@@ -620,16 +631,7 @@ TEST_F(MaterialFile, WhatIsNotARegularFileIsRefusedAsWhatItIs) {
     row.make();
     std::promise<std::optional<DataFileError>> refusal;
     auto refused = refusal.get_future();
-    std::thread load([&] {
-      PhysicsData data;
-      Rng rng;
-      try {
-        LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, path);
-        refusal.set_value(std::nullopt);
-      } catch (const DataFileError& error) {
-        refusal.set_value(error);
-      }
-    });
+    std::thread load([&] { refusal.set_value(RefusalOf(path)); });
     if (refused.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
       ADD_FAILURE() << "Load waits";
       // A writer lets a reader held up in opening the pipe go on.
@@ -658,21 +660,16 @@ TEST_F(MaterialFile, FileLargerThanTheLimitIsRefusedByItsSize) {
     SCOPED_TRACE(size);
     std::ofstream(path, std::ios::binary) << "x";
     std::filesystem::resize_file(path, size);
-    PhysicsData data;
-    Rng rng;
-    try {
-      LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, path);
-      FAIL() << "accepted";
-    } catch (const DataFileError& error) {
-      if (size == kMaxDataFileBytes) {
-        EXPECT_EQ(error.kind, DataFileError::Kind::Refused) << error.what();
-        EXPECT_EQ(error.item, 1);
-      } else {
-        EXPECT_EQ(error.kind, DataFileError::Kind::TooLarge);
-        EXPECT_EQ(error.file, path.string());
-        EXPECT_EQ(std::string(error.what()),
-                  path.string() + ": larger than 64 MiB, too large to be a physics data file");
-      }
+    const std::optional<DataFileError> error = RefusalOf(path);
+    ASSERT_TRUE(error) << "accepted";
+    if (size == kMaxDataFileBytes) {
+      EXPECT_EQ(error->kind, DataFileError::Kind::Refused) << error->what();
+      EXPECT_EQ(error->item, 1);
+    } else {
+      EXPECT_EQ(error->kind, DataFileError::Kind::TooLarge);
+      EXPECT_EQ(error->file, path.string());
+      EXPECT_EQ(std::string(error->what()),
+                path.string() + ": larger than 64 MiB, too large to be a physics data file");
     }
   }
 }
