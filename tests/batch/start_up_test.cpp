@@ -123,13 +123,15 @@ TEST_F(StartUp, HugeDataFileIsRefusedByItsSizeWithLittleMemory) {
 #endif
   fs::resize_file(dir_ / "material.dat", std::uintmax_t{1} << 30);
   const std::string why = ": larger than 64 MiB, too large to be a physics data file\n";
-  // The batch program runs in far less than 150000 KiB; reading 64 MiB took twice that much.
+  // The batch program runs in far less than 150000 KiB; a copy of 64 MiB of the file, grown as
+  // it is read, would take up to twice that.
   const Outcome batch = Batch({"--material", "material.dat"}, std::nullopt, SCATRIX_BATCH_PROGRAM,
                               AddressSpaceOf(150000));
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.err, "material.dat" + why);
 #ifdef SCATRIX_WINDOW_PROGRAM
-  // The window on the off-screen platform starts in less than 200000 KiB.
+  // The window on the off-screen platform starts in less than 200000 KiB, and would need more
+  // than 280000 to read 64 MiB of the file.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const Outcome window =
       Batch({kClock}, std::nullopt, SCATRIX_WINDOW_PROGRAM, AddressSpaceOf(240000));
