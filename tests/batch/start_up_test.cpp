@@ -101,8 +101,10 @@ TEST_F(StartUp, DataFileThatIsNotARegularFileIsRefusedNamingItAndWhy) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__)
+#define SCATRIX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
 #define SCATRIX_SANITIZED 1
 #endif
 #endif
