@@ -1,5 +1,6 @@
 #include "app/handlers.h"
 
+#include <climits>
 #include <system_error>
 
 #include "app/run_simulation.h"
@@ -11,8 +12,12 @@
 namespace scatrix {
 
 std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::path& programDir) {
+  // The working directory's file by its whole name, unless that name is too long to be opened:
+  // then by its name relative to the working directory.
   std::error_code ec;
-  std::vector<std::filesystem::path> places{std::filesystem::current_path(ec) / "material.dat"};
+  std::filesystem::path here = std::filesystem::current_path(ec) / "material.dat";
+  if (ec || here.native().size() >= PATH_MAX) here = "material.dat";
+  std::vector<std::filesystem::path> places{here};
   if (!programDir.empty()) {
     // Beside the program (a build folder), then where an installation keeps its data.
     for (auto place : {programDir / "material.dat",
@@ -28,8 +33,17 @@ std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::pat
 std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) {
   const auto places = MaterialFilePlaces(programDir);
   for (const auto& place : places) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(place, ec)) return place;
+    // A place is passed over only when nothing is there (or it cannot be looked at); anything
+    // there that is not a regular file is refused, so that the user learns why it was not used.
+    switch (const FileType type = TypeOfFile(place)) {
+      case FileType::Regular:
+        return place;
+      case FileType::Missing:
+      case FileType::Unreachable:
+        break;
+      default:
+        throw DataFileError::NotRegularFile(place.string(), type);
+    }
   }
   std::string report = "material.dat: the physics data file was not found. Looked in:";
   std::string where;
@@ -58,6 +72,7 @@ void Load(Simulation& sim, const std::filesystem::path& materialFile) {
 
 StartOutcome Start(Simulation& sim) {
   if (sim.exitRequested) return StartOutcome::EndedByExit;
+  if (sim.stopRequested) return StartOutcome::Stopped;
   if (sim.runDepth >= kMaxNestedRuns) {
     // Told once until the outermost run ends.
     if (!sim.nestingReported) {
@@ -84,7 +99,7 @@ StartOutcome Start(Simulation& sim) {
   } catch (const RunAborted&) {
     return StartOutcome::EndedByExit;
   }
-  return StartOutcome::Ran;
+  return sim.stopRequested ? StartOutcome::Stopped : StartOutcome::Ran;
 }
 
 void Clear(Simulation& sim) {

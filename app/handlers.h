@@ -10,7 +10,9 @@ class Simulation;
 // The places where material.dat is looked for, in order: the working directory, the program's
 // own folder, then ../share/scatrix beside it (an installed program).
 std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::path& programDir);
-// The first place that holds the file; throws DataFileError naming every place looked in.
+// The first place where something of that name is: the place when it is a regular file;
+// otherwise throws DataFileError refusing it (a folder, a pipe, a device, a symbolic link that
+// leads nowhere), or naming every place looked in when there is nothing anywhere.
 std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir);
 
 // Window created, before it is shown: physics data, empty chart, field defaults, check boxes.
@@ -22,6 +24,8 @@ enum class StartOutcome {
   Refused,      // the spectrum build refused the entries; the reason went to the form's Report
   EndedByExit,  // Exit was asked for before or during the run
   NotTaken,     // pressed inside kMaxNestedRuns nested runs: nothing done
+  Stopped,      // a stop was asked for (Simulation::stopRequested): the run ended after the
+                // photon in flight, or did not begin
 };
 
 // Start pressed: check boxes, spectrum build, run.

@@ -23,7 +23,8 @@ void RunSimulation(Simulation& sim) {
   PhotonState photon;
   bool abandonedReported = false;
   std::int64_t PhotonCounter = 1;
-  while (static_cast<double>(PhotonCounter) <= PhotonsPerRun) {
+  while (static_cast<double>(PhotonCounter) <= PhotonsPerRun &&
+         !sim.stopRequested.load(std::memory_order_relaxed)) {
     ++PhotonCounter;
     ++s.TotalPhotons;
     sim.ShowCount(Field::Text5, s.TotalPhotons);

@@ -61,6 +61,26 @@ constexpr Entry kCatalogue[] = {
     {MessageCode::DataFileUnreadable,
      "物理データファイルを開けないか、読み込めません。",
      "The physics data file cannot be opened or read."},
+    {MessageCode::DataFileNotRegular,
+     "{0} は{1}で、通常のファイルではありません。物理データファイルは通常のファイルでなければなりません。",
+     "{0} is {1}, not a regular file. The physics data file must be a regular file."},
+    {MessageCode::DataFileTooLarge,
+     "{0} は {1} メビバイトを超えていて、物理データファイルとしては大きすぎます。",
+     "{0} is larger than {1} MiB, too large for a physics data file."},
+};
+
+struct FileTypeEntry {
+  FileType type;
+  const char* japanese;
+};
+
+constexpr FileTypeEntry kFileTypes[] = {
+    {FileType::Folder, "フォルダ"},
+    {FileType::Pipe, "名前付きパイプ"},
+    {FileType::Socket, "ソケット"},
+    {FileType::Device, "デバイス"},
+    {FileType::LinkLoop, "循環するシンボリックリンク"},
+    {FileType::LinkToNothing, "行き先のないシンボリックリンク"},
 };
 
 }  // namespace
@@ -88,6 +108,15 @@ std::string MessageText(const Message& message, Language language) {
     }
   }
   return out;
+}
+
+std::string FileTypeText(FileType type, Language language) {
+  if (language == Language::Japanese) {
+    for (const FileTypeEntry& entry : kFileTypes) {
+      if (entry.type == type) return entry.japanese;
+    }
+  }
+  return FileTypeWords(type);
 }
 
 }  // namespace scatrix

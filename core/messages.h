@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "physics/physics_data.h"
+
 namespace scatrix {
 
 // What the core tells the user; each shell words it from the one catalogue below.
@@ -20,7 +22,10 @@ enum class MessageCode {
   DataFileUnusable,      // start-up stopped: material.dat missing or refused (details apart)
   DataFileNotFound,      // material.dat in none of the places; args: the places, one a line
   DataFileItemRefused,   // an item of the data file breaks a rule; args: file, item, line
-  DataFileUnreadable,    // the data file cannot be opened or read, or is too large; no args
+  DataFileUnreadable,    // the data file cannot be opened or read; no args
+  DataFileNotRegular,    // the data file is not a regular file; args: file, what it is
+                         // (FileTypeText)
+  DataFileTooLarge,      // the data file is too large; args: file, the limit in MiB
 };
 
 struct Message {
@@ -35,5 +40,8 @@ enum class Language { Japanese, English };
 
 // The text of a message in a language, its arguments put in.
 std::string MessageText(const Message& message, Language language);
+
+// What a file that is not a regular file is, as DataFileNotRegular names it in a language.
+std::string FileTypeText(FileType type, Language language);
 
 }  // namespace scatrix

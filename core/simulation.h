@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ports.h"
@@ -54,6 +55,10 @@ class Simulation {
   Form& form;
   Clock clock;
   bool exitRequested = false;
+  // Set by a shell to end every run under way once its photon in flight is done; no Start runs
+  // while it is set. Lock-free, so that a signal handler may set it.
+  std::atomic<bool> stopRequested{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
   // Runs under way, the outermost included; and whether the nesting bound was reported since
   // the outermost began.
   int runDepth = 0;

@@ -1,7 +1,12 @@
 #include "physics/physics_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -439,6 +444,70 @@ void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsDa
   out = data;
 }
 
+namespace {
+
+FileType TypeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::Regular;
+  if (S_ISDIR(mode)) return FileType::Folder;
+  if (S_ISFIFO(mode)) return FileType::Pipe;
+  if (S_ISSOCK(mode)) return FileType::Socket;
+  return FileType::Device;
+}
+
+// A descriptor closed at the end of its scope.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void RefuseAsTooLarge(const std::string& name) {
+  throw DataFileError(name + ": larger than " + std::to_string(kMaxDataFileBytes >> 20) +
+                          " MiB, too large to be a physics data file",
+                      DataFileError::Kind::TooLarge, name);
+}
+
+}  // namespace
+
+FileType TypeOfFile(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0) return TypeOfMode(info.st_mode);
+  const int error = errno;
+  if (error == ELOOP) return FileType::LinkLoop;
+  if (error == ENOENT || error == ENOTDIR) {
+    struct stat link {};
+    const bool isLink = ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    return isLink ? FileType::LinkToNothing : FileType::Missing;
+  }
+  return FileType::Unreachable;
+}
+
+const char* FileTypeWords(FileType type) {
+  switch (type) {
+    case FileType::Regular: return "a regular file";
+    case FileType::Missing: return "nothing";
+    case FileType::Folder: return "a folder";
+    case FileType::Pipe: return "a named pipe";
+    case FileType::Socket: return "a socket";
+    case FileType::Device: return "a device";
+    case FileType::LinkLoop: return "a loop of symbolic links";
+    case FileType::LinkToNothing: return "a symbolic link to nothing";
+    case FileType::Unreachable: break;
+  }
+  return "out of reach";
+}
+
+DataFileError DataFileError::NotRegularFile(const std::string& file, FileType type) {
+  DataFileError error(file + ": " + FileTypeWords(type) +
+                          ", not a regular file; the physics data file must be a regular file",
+                      Kind::NotRegular, file);
+  error.type = type;
+  return error;
+}
+
 void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
                      const std::filesystem::path& file) {
   rng.Fill();
@@ -447,27 +516,31 @@ void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
   rng.WarmUp(first, second);
 
   const std::string name = file.string();
-  std::FILE* stream = std::fopen(name.c_str(), "rb");
-  if (stream == nullptr) {
-    throw DataFileError(name + ": cannot be opened: " + std::generic_category().message(errno));
+  // What the name leads to is looked at before it is opened, so that a device is never opened;
+  // the descriptor is opened without waiting for a writer, so that a pipe put there meanwhile
+  // cannot hold the start-up up, and its own type is what counts.
+  const FileType type = TypeOfFile(file);
+  if (type != FileType::Regular && type != FileType::Missing && type != FileType::Unreachable) {
+    throw DataFileError::NotRegularFile(name, type);
   }
-  // A real data file is about 50 KB; reading stops well beyond that, so that a device or an
-  // endless stream named as the data file is refused instead of filling the memory.
-  constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+  const Descriptor in{::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (in.fd < 0) throw DataFileError(name + ": cannot be opened: " + Reason(errno));
+  struct stat opened {};
+  if (::fstat(in.fd, &opened) != 0) throw DataFileError(name + ": cannot be read: " + Reason(errno));
+  if (!S_ISREG(opened.st_mode)) throw DataFileError::NotRegularFile(name, TypeOfMode(opened.st_mode));
+  if (static_cast<std::uintmax_t>(opened.st_size) > kMaxDataFileBytes) RefuseAsTooLarge(name);
+
+  // The size read decides: a file may grow after it was looked at.
   std::string text;
+  text.reserve(static_cast<std::size_t>(opened.st_size));
   char buffer[65536];
-  std::size_t got = 0;
-  while (text.size() <= kMaxBytes && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-    text.append(buffer, got);
-  }
-  const bool failed = std::ferror(stream) != 0;
-  const int error = errno;
-  std::fclose(stream);
-  if (failed) {
-    throw DataFileError(name + ": cannot be read: " + std::generic_category().message(error));
-  }
-  if (text.size() > kMaxBytes) {
-    throw DataFileError(name + ": larger than 64 MiB, too large to be a physics data file");
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw DataFileError(name + ": cannot be read: " + Reason(errno));
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kMaxDataFileBytes) RefuseAsTooLarge(name);
   }
   ReadPhysicsData(text, name, data);
 }

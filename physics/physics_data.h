@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,24 +60,52 @@ struct PhysicsData {
   DerivedLookups lookups;
 };
 
+// The largest file the reader takes; a real data file is about 50 KB.
+inline constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
+
+// What a name leads to once its symbolic links are followed, as far as a data file is concerned.
+enum class FileType {
+  Regular,
+  Missing,        // nothing of that name, not even a symbolic link
+  Folder,
+  Pipe,           // a named pipe (FIFO)
+  Socket,
+  Device,         // a character or block device
+  LinkLoop,       // symbolic links that lead round in a loop, or too many of them
+  LinkToNothing,  // a symbolic link to a name where nothing is
+  Unreachable,    // cannot be looked at: no permission, a name too long, ...
+};
+
+// The type of what `file` names.
+FileType TypeOfFile(const std::filesystem::path& file);
+
+// The words that name a type other than Regular in a report: "a folder", "a named pipe", ...
+const char* FileTypeWords(FileType type);
+
 // A data file that cannot be used; what() is the whole report for the user, in English. A shell
 // that speaks another language words the kind of fault and where it lies from the other members.
 class DataFileError : public std::runtime_error {
  public:
   enum class Kind {
-    Unusable,  // cannot be opened or read, or too large
-    NotFound,  // in none of the places looked in; `file` lists them, one a line
-    Refused,   // an item breaks a rule: `file`, `item` and `line` say where
+    Unusable,    // cannot be opened or read
+    NotFound,    // in none of the places looked in; `file` lists them, one a line
+    Refused,     // an item breaks a rule: `file`, `item` and `line` say where
+    NotRegular,  // `file` is not a regular file; `type` says what it is
+    TooLarge,    // `file` is larger than kMaxDataFileBytes
   };
 
   explicit DataFileError(const std::string& report, Kind kind = Kind::Unusable,
                          std::string file = {}, int item = 0, int line = 0)
       : std::runtime_error(report), kind(kind), file(std::move(file)), item(item), line(line) {}
 
+  // The refusal of `file`, which is of `type` (not Regular).
+  static DataFileError NotRegularFile(const std::string& file, FileType type);
+
   Kind kind;
   std::string file;
   int item;
   int line;
+  FileType type = FileType::Regular;
 };
 
 // A reading of the time of day as "HH:MM:SS" at every call; start-up takes two in a row.
@@ -87,7 +116,9 @@ std::string SystemClock();
 // item and the rule it breaks. `out` is only written when the whole file is accepted.
 void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsData& out);
 
-// Start-up: generator fill and warm-up from two readings of the clock, then the file.
+// Start-up: generator fill and warm-up from two readings of the clock, then the file, which must
+// be a regular file of at most kMaxDataFileBytes. Nothing else is opened or read: a pipe, a
+// device or a folder of that name is refused as it is, and so is a file too large by its size.
 void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
                      const std::filesystem::path& file);
 

@@ -13,6 +13,7 @@
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
+#include "app/program_guard.h"
 #include "app/qt/fonts.h"
 #include "app/qt/form2.h"
 #include "app/qt/screen_fit.h"
@@ -58,7 +59,8 @@ void RestartAtAFittingScale(char** originalArgv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
+  if (!scatrix::OpenClosedStandardDescriptors()) return scatrix::kProgramFailed;
   // The command line is read before the application object, so that --help, --version and a
   // refused option need no display.
   const scatrix::WindowOptions options =
@@ -99,4 +101,6 @@ int main(int argc, char** argv) {
   }
   shell.Show();
   return app.exec();
+} catch (...) {
+  return scatrix::ReportUncaught("scatrix");
 }

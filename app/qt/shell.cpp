@@ -36,6 +36,14 @@ std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileEr
       where = Message{MessageCode::DataFileItemRefused,
                       {error.file, std::to_string(error.item), std::to_string(error.line)}};
       break;
+    case DataFileError::Kind::NotRegular:
+      where = Message{MessageCode::DataFileNotRegular,
+                      {error.file, FileTypeText(error.type, language)}};
+      break;
+    case DataFileError::Kind::TooLarge:
+      where = Message{MessageCode::DataFileTooLarge,
+                      {error.file, std::to_string(kMaxDataFileBytes >> 20)}};
+      break;
     case DataFileError::Kind::Unusable:
       break;
   }

@@ -1,6 +1,16 @@
 #include "app/handlers.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <functional>
 
 #include "source/spectrum_chart.h"
 #include "tests/app/test_window.h"
@@ -38,6 +48,114 @@ TEST(Load, RefusesAMissingDataFile) {
   TestWindow w;
   EXPECT_THROW(Load(w.sim, std::filesystem::path(SCATRIX_BIN_DIR) / "no-such-material.dat"),
                DataFileError);
+}
+
+// The working directory for the life of the object: a fresh folder, removed afterwards.
+class InFreshFolder {
+ public:
+  InFreshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "scatrix_find_XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    path = pattern;
+    before_ = ::open(".", O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(::chdir(path.c_str()), 0);
+  }
+  ~InFreshFolder() {
+    EXPECT_EQ(::fchdir(before_), 0);
+    ::close(before_);
+    RemoveTree(AT_FDCWD, path.c_str());
+  }
+
+  // Removes a folder and all it holds, however deep: every name relative to its folder.
+  static void RemoveTree(int at, const char* name) {
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) {
+      ::unlinkat(at, name, 0);
+      return;
+    }
+    DIR* folder = ::fdopendir(fd);
+    while (const dirent* entry = ::readdir(folder)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      RemoveTree(fd, entry->d_name);
+    }
+    ::closedir(folder);
+    ::unlinkat(at, name, AT_REMOVEDIR);
+  }
+
+  std::filesystem::path path;
+
+ private:
+  int before_ = -1;
+};
+
+void CopyMaterialTo(const std::filesystem::path& to) {
+  std::filesystem::copy_file(testing::MaterialFile(), to);
+}
+
+// Anything under the name in the working folder other than a regular file is refused, naming it
+// and what it is, even though the program's own folder holds a good file.
+TEST(FindMaterialFile, WorkingFolderEntryThatIsNotARegularFileIsRefusedNotPassedOver) {
+  InFreshFolder here;
+  const std::filesystem::path program = here.path / "program";
+  std::filesystem::create_directory(program);
+  CopyMaterialTo(program / "material.dat");
+  const std::filesystem::path entry = here.path / "material.dat";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    FileType type;  // Regular: this place is found; Missing: the program's own is found
+  } rows[] = {
+      {"nothing", [] {}, FileType::Missing},
+      {"regular file", [&] { CopyMaterialTo(entry); }, FileType::Regular},
+      {"folder", [&] { std::filesystem::create_directory(entry); }, FileType::Folder},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0); }, FileType::Pipe},
+      {"link loop", [&] { std::filesystem::create_symlink("material.dat", entry); },
+       FileType::LinkLoop},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", entry); },
+       FileType::Device},
+      {"link to nothing", [&] { std::filesystem::create_symlink("gone", entry); },
+       FileType::LinkToNothing},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(entry);
+    row.make();
+    try {
+      const std::filesystem::path found = FindMaterialFile(program);
+      EXPECT_EQ(found, row.type == FileType::Regular ? entry : program / "material.dat");
+      EXPECT_TRUE(row.type == FileType::Regular || row.type == FileType::Missing);
+    } catch (const DataFileError& error) {
+      EXPECT_EQ(error.kind, DataFileError::Kind::NotRegular) << error.what();
+      EXPECT_EQ(error.type, row.type) << error.what();
+      EXPECT_EQ(error.file, entry.string());
+      EXPECT_TRUE(std::string(error.what()).starts_with(entry.string() + ": ")) << error.what();
+    }
+  }
+}
+
+// A working folder whose whole name is longer than a name can be: its file is still found, and
+// read, by its name relative to the folder.
+TEST(FindMaterialFile, WorkingFolderDeeperThanTheLongestNameIsStillLookedIn) {
+  InFreshFolder here;
+  const std::string step(200, 'd');
+  std::size_t length = here.path.native().size();
+  while (length <= PATH_MAX) {
+    ASSERT_EQ(::mkdir(step.c_str(), 0755), 0);
+    ASSERT_EQ(::chdir(step.c_str()), 0);
+    length += 1 + step.size();
+  }
+  std::ofstream(std::filesystem::path("material.dat"), std::ios::binary)
+      << std::ifstream(testing::MaterialFile(), std::ios::binary).rdbuf();
+  const std::filesystem::path found = FindMaterialFile({});
+  EXPECT_EQ(found, "material.dat");
+  SCATRIX_LOADED_WINDOW(w);
+  testing::TestWindow deep;
+  try {
+    Load(deep.sim, found);
+  } catch (const DataFileError& error) {
+    FAIL() << error.what();
+  }
+  EXPECT_EQ(deep.sim.data.TargetMu, w.sim.data.TargetMu);
 }
 
 TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {

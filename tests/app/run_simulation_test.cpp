@@ -163,6 +163,57 @@ TEST(RunSimulation, ExitInANestedRunEndsBothRunsAtOnce) {
   EXPECT_EQ(w.sim.state.TotalPhotons, 4);
 }
 
+// A stop asked for in the middle of a photon ends the run once that photon is done: everything
+// is then as after a run of that many photons, down to the generator's next draws.
+TEST(RunSimulation, AStopEndsTheRunAfterThePhotonInFlightAsIfNoMoreWereAskedFor) {
+  SCATRIX_LOADED_WINDOW(stopped);
+  stopped.form.SetText(Field::Text6, "10");
+  stopped.AtText5("3", [&] { stopped.sim.stopRequested = true; });
+  EXPECT_EQ(Start(stopped.sim), StartOutcome::Stopped);
+  SCATRIX_LOADED_WINDOW(shorter);
+  shorter.form.SetText(Field::Text6, "3");
+  ASSERT_EQ(Start(shorter.sim), StartOutcome::Ran);
+
+  const RunState& a = stopped.sim.state;
+  const RunState& b = shorter.sim.state;
+  EXPECT_EQ(a.TotalPhotons, 3);
+  EXPECT_EQ(std::vector<std::int64_t>({a.TotalPhotons, a.PhotoCount, a.CoherentCount,
+                                       a.IncoherentCount, a.TransmittedCount}),
+            std::vector<std::int64_t>({b.TotalPhotons, b.PhotoCount, b.CoherentCount,
+                                       b.IncoherentCount, b.TransmittedCount}));
+  EXPECT_EQ(a.EnergyHistogram, b.EnergyHistogram);
+  for (int field = 1; field <= 12; ++field) {
+    if (field == 6) continue;
+    EXPECT_EQ(stopped.form.GetText(FieldAt(field)), shorter.form.GetText(FieldAt(field))) << field;
+  }
+  EXPECT_EQ(stopped.picture1.primitives, shorter.picture1.primitives);
+  EXPECT_EQ(stopped.picture2.primitives, shorter.picture2.primitives);
+  EXPECT_EQ(stopped.picture3.primitives, shorter.picture3.primitives);
+  for (int draw = 0; draw < 5; ++draw) EXPECT_EQ(stopped.sim.rng.NextRandom(), shorter.sim.rng.NextRandom());
+
+  const long long pumps = stopped.pump.pumps;
+  EXPECT_EQ(Start(stopped.sim), StartOutcome::Stopped) << "no run begins while the stop stands";
+  EXPECT_EQ(stopped.pump.pumps, pumps);
+  EXPECT_EQ(stopped.sim.state.TotalPhotons, 3);
+}
+
+// Asked for inside a nested run, the stop ends that run after its photon, then the run it
+// interrupted after the photon that was in flight there.
+TEST(RunSimulation, AStopInANestedRunEndsEveryRunAfterItsPhotonInFlight) {
+  SCATRIX_LOADED_WINDOW(w);
+  w.form.SetText(Field::Text6, "5");
+  StartOutcome inner = StartOutcome::Ran;
+  w.AtText5("2", [&] {
+    w.form.SetText(Field::Text6, "4");
+    inner = Start(w.sim);
+  });
+  w.AtText5("4", [&] { w.sim.stopRequested = true; });
+  EXPECT_EQ(Start(w.sim), StartOutcome::Stopped);
+  EXPECT_EQ(inner, StartOutcome::Stopped);
+  EXPECT_EQ(w.sim.state.TotalPhotons, 4) << "2 of the outer run (the second finished) and 2 of the inner";
+  EXPECT_EQ(w.text5Seen, Counting(0, 4));
+}
+
 TEST(RunSimulation, ClearDuringARunRestartsTheCountAndTheRunGoesOn) {
   SCATRIX_LOADED_WINDOW(w);
   w.form.SetText(Field::Text6, "5");

@@ -1,40 +1,37 @@
 // scatrix-batch run as a child process on names made of exact bytes: outputs that would be
-// written over the data file, over each other or over standard output are refused, a refused or
-// interrupted run leaves the folder as it was, and messages stay printable.
+// written over the data file, over each other or into standard output are refused, a refused or
+// interrupted run leaves the folder as it was, an interrupted run prints what it did, a terminal
+// is shown the progress, and messages stay printable.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/batch/child_process.h"
 #include "tools/batch/json.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using scatrix::testing::Outcome;
+using scatrix::testing::Read;
+using scatrix::testing::Write;
 
 // Every byte of the text printable well-formed UTF-8, the line breaks aside.
 bool PrintableUtf8(std::string_view text) {
@@ -47,80 +44,27 @@ bool PrintableUtf8(std::string_view text) {
   return true;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-class BatchOutputs : public ::testing::Test {
+class BatchOutputs : public scatrix::testing::ChildRun {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scatrix_batch_outputs_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "run";
-    fs::create_directory(dir_);
-    fs::copy_file(SCATRIX_MATERIAL_FILE, dir_ / "material.dat");
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  // Starts the program in the run folder with exactly these argument bytes; its standard
-  // output goes to `stdoutFile` (a name in the run folder, made empty first as a shell would)
-  // or beside the folder.
-  pid_t Start(const std::vector<std::string>& args, const std::string& program,
-              const std::optional<std::string>& stdoutFile) {
-    const fs::path out = stdoutFile ? dir_ / *stdoutFile : root_ / "stdout";
-    const fs::path err = root_ / "stderr";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
-          ::chdir(dir_.c_str()) != 0) {
-        ::_exit(127);
-      }
-      ::umask(022);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    return pid;
-  }
-
-  Outcome Finish(pid_t pid, const std::optional<std::string>& stdoutFile) {
-    Outcome run;
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = Read(stdoutFile ? dir_ / *stdoutFile : root_ / "stdout");
-    run.err = Read(root_ / "stderr");
-    return run;
-  }
-
-  Outcome Batch(const std::vector<std::string>& args,
-            const std::optional<std::string>& stdoutFile = std::nullopt,
-            const std::string& program = SCATRIX_BATCH_PROGRAM) {
-    return Finish(Start(args, program, stdoutFile), stdoutFile);
-  }
-
-  // Name and content of everything in the run folder (a link as its target).
-  std::map<std::string, std::string> Folder() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      const std::string name = entry.path().filename().native();
-      files[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).native()
-                    : entry.is_regular_file() ? Read(entry.path())
-                                              : "(other)";
-    }
-    return files;
-  }
-
-  fs::path root_, dir_;
+  // Waits until the program holds an output in the run folder open, and returns its name there.
+  std::string WaitUntilItHoldsItsOutput(pid_t pid) const;
 };
 
 constexpr const char* kClock = "--clock=10:00:00";
+
+std::string BatchOutputs::WaitUntilItHoldsItsOutput(pid_t pid) const {
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string folder = fs::canonical(dir_).native() + "/";
+  for (int poll = 0; poll < 20000; ++poll) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator(fds, ec)) {
+      const std::string to = fs::read_symlink(fd.path(), ec).native();
+      if (!ec && to.starts_with(folder)) return to;
+    }
+    ::usleep(1000);
+  }
+  return {};
+}
 
 TEST_F(BatchOutputs, OutputThatIsTheDataFileOrTheOtherOutputOrStandardOutputIsRefused) {
   Write(dir_ / "out.txt", "someone's file\n");
@@ -301,17 +245,7 @@ TEST_F(BatchOutputs, InterruptedRunLeavesTheFolderAsItWas) {
     const pid_t pid = Start({"--photons=1000000000", kClock, "--trace", "old.trace"},
                             SCATRIX_BATCH_PROGRAM, std::nullopt);
     // The run is ended once it holds its output open, long before it could finish.
-    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
-    const std::string folder = fs::canonical(dir_).native() + "/";
-    std::string held;
-    for (int poll = 0; poll < 20000 && held.empty(); ++poll) {
-      std::error_code ec;
-      for (const auto& fd : fs::directory_iterator(fds, ec)) {
-        const std::string to = fs::read_symlink(fd.path(), ec).native();
-        if (!ec && to.starts_with(folder)) held = to;
-      }
-      if (held.empty()) ::usleep(1000);
-    }
+    const std::string held = WaitUntilItHoldsItsOutput(pid);
     ASSERT_FALSE(held.empty()) << "the output was never opened";
     ASSERT_EQ(::kill(pid, signal), 0);
     const Outcome run = Finish(pid, std::nullopt);
@@ -322,6 +256,153 @@ TEST_F(BatchOutputs, InterruptedRunLeavesTheFolderAsItWas) {
     }
     EXPECT_EQ(Folder(), before) << "signal " << signal << ", output " << held;
   }
+}
+
+// A standard output that is a pipe or a socket would carry the trace or the picture and then the
+// JSON, mixed: such an output is refused, as it is when standard output is a file. A device
+// still takes it.
+TEST_F(BatchOutputs, OutputThatIsAStandardOutputPipeOrSocketIsRefused) {
+  enum class Into { Pipe, Socket, DevNull };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    Into into;
+  } rows[] = {
+      {"trace is /dev/stdout, a pipe", {"--trace", "/dev/stdout"}, Into::Pipe},
+      {"picture is /dev/fd/1, a pipe", {"--picture", "/dev/fd/1"}, Into::Pipe},
+      {"trace is /dev/stdout, a socket", {"--trace", "/dev/stdout"}, Into::Socket},
+      {"trace is /dev/stdout, /dev/null", {"--trace", "/dev/stdout"}, Into::DevNull},
+  };
+  const auto before = Folder();
+  for (const auto& row : rows) {
+    int ends[2] = {-1, -1};
+    switch (row.into) {
+      case Into::Pipe: ASSERT_EQ(::pipe(ends), 0); break;
+      case Into::Socket: ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0); break;
+      case Into::DevNull:
+        ends[0] = ::open("/dev/null", O_RDONLY);
+        ends[1] = ::open("/dev/null", O_WRONLY);
+        break;
+    }
+    std::vector<std::string> args{"--photons=3", kClock};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const pid_t pid = Start(args, SCATRIX_BATCH_PROGRAM, std::nullopt, [&] {
+      ::dup2(ends[1], 1);
+      ::close(ends[0]);
+      ::close(ends[1]);
+    });
+    ::close(ends[1]);
+    std::string carried;
+    std::thread reader([&] {
+      char buffer[4096];
+      for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) carried.append(buffer, got);
+    });
+    const Outcome run = Finish(pid, std::nullopt);
+    reader.join();
+    ::close(ends[0]);
+    if (row.into == Into::DevNull) {
+      EXPECT_EQ(run.status, 0) << row.name << "\n" << run.err;
+    } else {
+      EXPECT_EQ(run.status, 2) << row.name << "\n" << run.err;
+      EXPECT_EQ(carried, "") << row.name;
+      EXPECT_NE(run.err.find(row.args[0] + " " + row.args[1] + " is the standard output; nothing was written"),
+                std::string::npos) << row.name << "\n" << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << row.name << "\n" << run.err;
+    }
+    EXPECT_EQ(Folder(), before) << row.name;
+  }
+}
+
+// The printed object with what differs between two runs of the same photons left out: the rate,
+// the photons asked for and the mark of an interrupted run.
+std::string SamePhotonsPart(const std::string& json) {
+  std::string part = std::regex_replace(json, std::regex(R"("photonsPerSecond":[^,]*,)"), "");
+  part = std::regex_replace(part, std::regex(R"("Text6":"[^"]*")"), "");
+  return std::regex_replace(part, std::regex(R"(,"interrupted":true)"), "");
+}
+
+long long TotalPhotons(const std::string& json) {
+  std::smatch count;
+  return std::regex_search(json, count, std::regex(R"(^\{"TotalPhotons":([0-9]+),)"))
+             ? std::stoll(count[1])
+             : -1;
+}
+
+// SIGINT or SIGTERM stops the run once its photon in flight is done: the object printed is that
+// of a run of the photons done, marked "interrupted", and the output is not put in place.
+TEST_F(BatchOutputs, InterruptedRunPrintsTheResultOfThePhotonsDone) {
+  Write(dir_ / "old.trace", "old trace\n");
+  const auto before = Folder();
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = Start({"--photons=1000000000", kClock, "--trace", "old.trace"},
+                            SCATRIX_BATCH_PROGRAM, std::nullopt);
+    ASSERT_FALSE(WaitUntilItHoldsItsOutput(pid).empty()) << "the output was never opened";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // some photons, likely
+    ASSERT_EQ(::kill(pid, signal), 0);
+    const Outcome run = Finish(pid, std::nullopt);
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_TRUE(run.out.ends_with(",\"refused\":null,\"interrupted\":true}\n")) << run.out;
+    const long long done = TotalPhotons(run.out);
+    ASSERT_GE(done, 0) << run.out;
+    EXPECT_EQ(run.err, "scatrix-batch: interrupted by " +
+                           std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + " after " +
+                           std::to_string(done) +
+                           " photons; the result printed is of those; old.trace was not put "
+                           "in place\n")
+        << "one line, and no progress where standard error is no terminal";
+    EXPECT_EQ(Folder(), before);
+
+    const Outcome shorter = Batch({"--photons=" + std::to_string(done), kClock});
+    ASSERT_EQ(shorter.status, 0) << shorter.err;
+    EXPECT_EQ(shorter.out.find("interrupted"), std::string::npos) << shorter.out;
+    EXPECT_EQ(SamePhotonsPart(run.out), SamePhotonsPart(shorter.out));
+  }
+}
+
+// On a terminal the run shows its progress, a line written over itself; Ctrl-C typed there
+// stops the run, the line is blanked and the note of the interruption follows.
+TEST_F(BatchOutputs, TerminalShowsTheProgressAndCtrlCStopsTheRun) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string side = ::ptsname(terminal);
+  // Standard error on the terminal, which becomes the program's controlling terminal.
+  const pid_t pid = Start({"--photons=1e12", kClock}, SCATRIX_BATCH_PROGRAM, std::nullopt, [&] {
+    ::setsid();
+    const int fd = ::open(side.c_str(), O_RDWR);
+    ::dup2(fd, 2);
+    ::close(fd);
+    ::close(terminal);
+  });
+  const std::regex progress(
+      R"(\r[0-9,]+ of 1,000,000,000,000 photons \([0-9]+\.[0-9] %\), [0-9,]+ a second, ([0-9]+ d )?[0-9]+:[0-9]{2}:[0-9]{2} left)");
+  std::string shown;
+  const auto deadline = std::chrono::steady_clock::now() + kNoEnd;
+  bool typed = false;
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) > 0) {
+      char buffer[4096];
+      const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+      if (got <= 0) break;  // the program has ended: its side of the terminal is closed
+      shown.append(buffer, got);
+    }
+    if (!typed && std::regex_search(shown, progress)) {
+      ASSERT_EQ(::write(terminal, "\x03", 1), 1);
+      typed = true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) break;
+  }
+  ::close(terminal);
+  const Outcome run = Finish(pid, std::nullopt);
+  ASSERT_TRUE(typed) << "no progress shown:\n" << shown;
+  EXPECT_EQ(run.status, 130) << shown;
+  EXPECT_TRUE(run.out.ends_with(",\"interrupted\":true}\n")) << run.out;
+  EXPECT_TRUE(std::regex_search(
+      shown, std::regex("\r +\rscatrix-batch: interrupted by SIGINT after [0-9]+ photons")))
+      << shown;
 }
 
 }  // namespace

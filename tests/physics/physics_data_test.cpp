@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "tests/physics/material_fixture.h"
 #include "physics/data_items.h"
@@ -526,6 +536,17 @@ class MaterialFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
+  // Why loading `path` was refused; empty when it was accepted.
+  static std::optional<DataFileError> RefusalOf(const std::filesystem::path& path) {
+    PhysicsData data;
+    Rng rng;
+    try {
+      LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, path);
+    } catch (const DataFileError& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
   std::filesystem::path dir_;
 };
 
@@ -573,28 +594,83 @@ TEST_F(MaterialFile, MissingFileIsReportedWithItsNameAndTheReason) {
   EXPECT_EQ(rng.RngIndexA, 19);
 }
 
-TEST_F(MaterialFile, UnreadableFileIsReportedWithTheReason) {
-  PhysicsData data;
-  Rng rng;
-  std::filesystem::create_directories(dir_ / "material.dat");
-  try {
-    LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, dir_ / "material.dat");
-    FAIL() << "no report";
-  } catch (const DataFileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              (dir_ / "material.dat").string() + ": cannot be read: Is a directory");
+// Whatever else stands under the name is refused as what it is, without waiting: a named pipe
+// with no writer would hold a plain open up for ever, a device would be read without end.
+TEST_F(MaterialFile, WhatIsNotARegularFileIsRefusedAsWhatItIs) {
+  const std::filesystem::path path = dir_ / "material.dat";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    FileType type;
+    const char* words;
+  } rows[] = {
+      {"folder", [&] { std::filesystem::create_directory(path); }, FileType::Folder, "a folder"},
+      {"named pipe without a writer", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+       FileType::Pipe, "a named pipe"},
+      {"socket",
+       [&] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(path.native().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, path.c_str());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       FileType::Socket, "a socket"},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       FileType::Device, "a device"},
+      {"link to itself", [&] { std::filesystem::create_symlink("material.dat", path); },
+       FileType::LinkLoop, "a loop of symbolic links"},
+      {"link to nothing", [&] { std::filesystem::create_symlink("gone.dat", path); },
+       FileType::LinkToNothing, "a symbolic link to nothing"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(path);
+    row.make();
+    std::promise<std::optional<DataFileError>> refusal;
+    auto refused = refusal.get_future();
+    std::thread load([&] { refusal.set_value(RefusalOf(path)); });
+    if (refused.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "Load waits";
+      // A writer lets a reader held up in opening the pipe go on.
+      const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      load.join();
+      ::close(writer);
+      continue;
+    }
+    load.join();
+    const std::optional<DataFileError> error = refused.get();
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(std::string(error->what()),
+              path.string() + ": " + row.words +
+                  ", not a regular file; the physics data file must be a regular file");
+    EXPECT_EQ(error->kind, DataFileError::Kind::NotRegular);
+    EXPECT_EQ(error->type, row.type);
+    EXPECT_EQ(error->file, path.string());
   }
 }
 
-TEST_F(MaterialFile, EndlessStreamIsRefusedInsteadOfFillingTheMemory) {
-  PhysicsData data;
-  Rng rng;
-  try {
-    LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, "/dev/zero");
-    FAIL() << "no report";
-  } catch (const DataFileError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "/dev/zero: larger than 64 MiB, too large to be a physics data file");
+// A file is refused by its size before a byte of it is read; one of the largest size taken is
+// read (and refused by its first item).
+TEST_F(MaterialFile, FileLargerThanTheLimitIsRefusedByItsSize) {
+  const std::filesystem::path path = dir_ / "material.dat";
+  for (const std::uintmax_t size : {kMaxDataFileBytes, kMaxDataFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    std::ofstream(path, std::ios::binary) << "x";
+    std::filesystem::resize_file(path, size);
+    const std::optional<DataFileError> error = RefusalOf(path);
+    ASSERT_TRUE(error) << "accepted";
+    if (size == kMaxDataFileBytes) {
+      EXPECT_EQ(error->kind, DataFileError::Kind::Refused) << error->what();
+      EXPECT_EQ(error->item, 1);
+    } else {
+      EXPECT_EQ(error->kind, DataFileError::Kind::TooLarge);
+      EXPECT_EQ(error->file, path.string());
+      EXPECT_EQ(std::string(error->what()),
+                path.string() + ": larger than 64 MiB, too large to be a physics data file");
+    }
   }
 }
 

@@ -237,8 +237,12 @@ TEST(StartupError, TheBoxSpeaksOneLanguage) {
                               DataFileError::Kind::Refused, "material.dat", 7, 2);
   const DataFileError missing("material.dat: the physics data file was not found. Looked in:\n  /a",
                               DataFileError::Kind::NotFound, "  /a");
-  const DataFileError unreadable("material.dat: cannot be read: Is a directory");
-  for (const DataFileError* error : {&refused, &missing, &unreadable}) {
+  const DataFileError unreadable("material.dat: cannot be opened: Permission denied");
+  const DataFileError folder = DataFileError::NotRegularFile("/w/material.dat", FileType::Folder);
+  const DataFileError pipe = DataFileError::NotRegularFile("/w/material.dat", FileType::Pipe);
+  const DataFileError large("/w/material.dat: larger than 64 MiB, too large to be a physics data file",
+                            DataFileError::Kind::TooLarge, "/w/material.dat");
+  for (const DataFileError* error : {&refused, &missing, &unreadable, &folder, &pipe, &large}) {
     SCOPED_TRACE(error->what());
     const auto english = StartupErrorBox(Language::English, *error);
     EXPECT_FALSE(HasJapanese(english->text() + english->informativeText() + english->detailedText()));
@@ -250,6 +254,12 @@ TEST(StartupError, TheBoxSpeaksOneLanguage) {
   }
   EXPECT_TRUE(StartupErrorBox(Language::Japanese, refused)->informativeText().contains("項目 7 (2 行目)"));
   EXPECT_TRUE(StartupErrorBox(Language::Japanese, missing)->informativeText().contains("/a"));
+  EXPECT_EQ(StartupErrorBox(Language::Japanese, folder)->informativeText(),
+            QString::fromUtf8("/w/material.dat はフォルダで、通常のファイルではありません。"
+                              "物理データファイルは通常のファイルでなければなりません。"));
+  EXPECT_TRUE(StartupErrorBox(Language::Japanese, pipe)->informativeText().contains("名前付きパイプ"));
+  EXPECT_EQ(StartupErrorBox(Language::Japanese, large)->informativeText(),
+            QString::fromUtf8("/w/material.dat は 64 メビバイトを超えていて、物理データファイルとしては大きすぎます。"));
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 // a trace file and/or the three pictures into a PNG.
 
 #include <dlfcn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,14 +24,18 @@
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
+#include "app/program_guard.h"
+#include "core/leading_number.h"
 #include "core/memory_form.h"
 #include "core/messages.h"
 #include "app/picture_export.h"
 #include "core/recording_surface.h"
 #include "core/simulation.h"
+#include "tools/batch/interruption.h"
 #include "tools/batch/json.h"
 #include "tools/batch/output_file.h"
 #include "tools/batch/printable.h"
+#include "tools/batch/progress.h"
 #include "tools/batch/trace_surface.h"
 
 namespace {
@@ -37,6 +44,7 @@ using namespace scatrix;
 using namespace scatrix::batch;
 
 constexpr int kDone = 0, kDataRefused = 1, kUsage = 2, kStartRefused = 3;
+static_assert(kProgramFailed == 4);
 
 struct Options {
   // Texts to type into Text1..Text12 after Load; empty optional = leave the default.
@@ -126,8 +134,9 @@ constexpr OptionRow kOptions[] = {
      "the two time-of-day readings of the generator warm-up; one reading\n"
      "stands for both (default: the local time)"},
     {"material", "PATH", SetMaterial,
-     "the physics data file (default: material.dat in the working directory,\n"
-     "then beside the program, then in ../share/scatrix beside it)"},
+     "the physics data file, a regular file of at most 64 MiB (default:\n"
+     "material.dat in the working directory, then beside the program, then in\n"
+     "../share/scatrix beside it)"},
     {"trace", "FILE", SetTrace,
      "every drawing primitive from Load on, one JSON object a line:\n"
      R"({"surface":"Picture1","op":"Line","args":[x1,y1,x2,y2],"colour":12})"
@@ -147,14 +156,21 @@ constexpr OptionRow kOptions[] = {
 constexpr std::string_view kHelpIntro = R"(Runs the simulator without its window: Load, then K presses of Start with no Clear between.
 Prints one JSON object with the counters, the energy histogram (bins 0..300), the texts of
 Text1..Text12, the mean energy of the last spectrum built, the photon rate (informative only)
-and "refused" (null, or the message of a refused Start).
+and "refused" (null, or the message of a refused Start); a run stopped by a signal adds
+"interrupted": true.
 )";
 
 constexpr std::string_view kHelpEnd = R"(A value follows its option as the next argument or after "=" (--kv=80).
+While standard error is a terminal, it shows the photons done of the total, the rate and the
+time left, a few times a second.
+SIGINT (Ctrl-C) or SIGTERM stops the run once the photon in flight is done: the JSON of the
+photons done is printed with "interrupted": true. A second signal ends the program at once.
 Exit status: 0 done; 1 data file refused; 2 bad option or unwritable output file;
-3 a Start was refused (the JSON is still printed, with the message in "refused").
+3 a Start was refused (the JSON is still printed, with the message in "refused");
+4 out of memory or another fault; 130 or 143 stopped by SIGINT or SIGTERM.
 The --trace and --picture files are put in place only when the status is 0; after any other
-status a file already there is left as it was. Devices and pipes are written as the run goes.
+status, an interrupted run's too, a file already there is left as it was. Devices and pipes
+are written as the run goes.
 )";
 
 std::string OptionWithValue(const OptionRow& row) {
@@ -270,12 +286,10 @@ std::optional<OutputTarget> DataFile(const std::optional<std::string>& material,
                                      const std::filesystem::path& programDir) {
   std::optional<std::string> path = material;
   if (!path) {
-    for (const auto& place : MaterialFilePlaces(programDir)) {
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(place, ec)) {
-        path = place.string();
-        break;
-      }
+    try {
+      path = FindMaterialFile(programDir).string();
+    } catch (const DataFileError&) {
+      return std::nullopt;
     }
   }
   OutputTarget data;
@@ -283,9 +297,9 @@ std::optional<OutputTarget> DataFile(const std::optional<std::string>& material,
   return data;
 }
 
-// Refuses an output that would be written over the data file, over the other output or over
-// the standard output when that is a file, or that cannot be written; then opens each. Returns
-// the exit status of a refusal, or 0.
+// Refuses an output that would be written over the data file, over the other output or into
+// the standard output when that is a file, a pipe or a socket (where the JSON would mix with
+// it), or that cannot be written; then opens each. Returns the exit status of a refusal, or 0.
 int OpenOutputs(std::vector<Output*> outputs, const std::optional<OutputTarget>& data) {
   for (Output* output : outputs) {
     if (!Inspect(output->path, output->target)) {
@@ -294,8 +308,10 @@ int OpenOutputs(std::vector<Output*> outputs, const std::optional<OutputTarget>&
     }
   }
   struct stat standardOutput {};
-  const bool outputIsFile =
-      ::fstat(STDOUT_FILENO, &standardOutput) == 0 && S_ISREG(standardOutput.st_mode);
+  const bool outputMixes =
+      ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+      (S_ISREG(standardOutput.st_mode) || S_ISFIFO(standardOutput.st_mode) ||
+       S_ISSOCK(standardOutput.st_mode));
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const Output& output = *outputs[i];
     const std::string named = std::string(output.option) + " " + output.path;
@@ -303,7 +319,7 @@ int OpenOutputs(std::vector<Output*> outputs, const std::optional<OutputTarget>&
       Say(named + " is the data file " + data->path + "; nothing was written");
       return kUsage;
     }
-    if (outputIsFile && SameFile(output.target, standardOutput)) {
+    if (outputMixes && SameFile(output.target, standardOutput)) {
       Say(named + " is the standard output; nothing was written");
       return kUsage;
     }
@@ -356,6 +372,72 @@ PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
   return module;
 }
 
+// The event pump of a run whose standard error is a terminal. There are no events to take, but
+// it is called many times a photon: now and then the terminal is shown the progress there.
+class ProgressPump final : public EventPump {
+ public:
+  // From now on the pump shows the progress of `sim` towards `totalPhotons`.
+  void Watch(const Simulation& sim, double totalPhotons) {
+    sim_ = &sim;
+    line_.emplace(totalPhotons);
+    began_ = std::chrono::steady_clock::now();
+  }
+
+  void ProcessEvents() override {
+    if (--countdown_ == 0) Look();
+  }
+
+  // Blanks the line shown, if any; none is shown after.
+  void End() {
+    if (line_ && InForeground()) Write(line_->Erase());
+    line_.reset();
+  }
+
+ private:
+  // Pumps between two looks at the clock: about 500 photons, well under a millisecond.
+  static constexpr int kPumpsBetweenLooks = 4096;
+
+  // Whether this process may write to its terminal: a job in the background does not.
+  static bool InForeground() { return ::tcgetpgrp(STDERR_FILENO) == ::getpgrp(); }
+
+  // What the terminal is shown is not essential: a write that fails is let go.
+  static void Write(const std::string& text) { WriteAll(STDERR_FILENO, text); }
+
+  void Look() {
+    countdown_ = kPumpsBetweenLooks;
+    if (!line_) return;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began_;
+    if (!line_->Due(elapsed.count())) return;
+    if (!InForeground()) {
+      line_->Skip(elapsed.count());
+      return;
+    }
+    winsize size{};
+    const std::size_t columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    Write(line_->Update(static_cast<double>(sim_->state.TotalPhotons), elapsed.count(), columns));
+  }
+
+  const Simulation* sim_ = nullptr;
+  std::optional<ProgressLine> line_;
+  std::chrono::steady_clock::time_point began_;
+  int countdown_ = kPumpsBetweenLooks;
+};
+
+// The photons that `runs` presses of Start ask for: a run counts photons 1, 2, ... while the
+// count is at most Text6's number.
+double PhotonsAskedFor(long long runs, const MemoryForm& form) {
+  const double perRun = std::floor(LeadingNumber(form.GetText(Field::Text6)));
+  return static_cast<double>(runs) * std::max(perRun, 0.0);
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+  }
+}
+
 // Mean photon energy of the last spectrum built: the sum of 0.5 i x Spectrum(i), i = 2 .. bins.
 double MeanEnergy(const RunState& s) {
   double sum = 0.0;
@@ -364,7 +446,7 @@ double MeanEnergy(const RunState& s) {
 }
 
 std::string ResultJson(const Simulation& sim, const MemoryForm& form, double photonsPerSecond,
-                       const std::optional<std::string>& refused) {
+                       const std::optional<std::string>& refused, bool interrupted) {
   const RunState& s = sim.state;
   std::string out;
   out.reserve(8192);
@@ -404,6 +486,7 @@ std::string ResultJson(const Simulation& sim, const MemoryForm& form, double pho
   } else {
     out += "null";
   }
+  if (interrupted) out += ",\"interrupted\":true";
   out += "}\n";
   return out;
 }
@@ -425,6 +508,7 @@ int Main(int argc, char** argv) {
     return kDone;
   }
   const auto programDir = ProgramDir(argv[0]);
+  Interruption::Catch();
 
   Output traceOutput{"--trace", "the trace file", options.trace.value_or(""), {}, {}};
   Output pictureOutput{"--picture", "the picture", options.picture.value_or(""), {}, {}};
@@ -454,7 +538,11 @@ int Main(int argc, char** argv) {
   TraceSurface traced1("Picture1", trace, pictureSurface(1));
   TraceSurface traced2("Picture2", trace, pictureSurface(2));
   TraceSurface traced3("Picture3", trace, pictureSurface(3));
-  NullPump pump;
+  // Only a terminal is shown the progress; elsewhere the pump does nothing at all.
+  NullPump idle;
+  ProgressPump progress;
+  const bool showsProgress = ::isatty(STDERR_FILENO) == 1;
+  EventPump& pump = showsProgress ? static_cast<EventPump&>(progress) : idle;
   MemoryForm form;
   const Ports ports{drawing ? static_cast<DrawingSurface&>(traced1) : nothing,
                     drawing ? static_cast<DrawingSurface&>(traced2) : nothing,
@@ -463,6 +551,7 @@ int Main(int argc, char** argv) {
   Clock clock = SystemClock;
   if (options.clock) clock = *FixedClockFromOption(*options.clock);
   auto sim = std::make_unique<Simulation>(ports, std::move(clock));
+  const Interruption::Stopping stopping(sim->stopRequested);
 
   std::filesystem::path material;
   if (options.material) {
@@ -490,14 +579,18 @@ int Main(int argc, char** argv) {
   form.SetChecked(Check::Check2, options.fill);
 
   std::optional<std::string> refused;
+  if (showsProgress) progress.Watch(*sim, PhotonsAskedFor(options.runs, form));
   const auto began = std::chrono::steady_clock::now();
   for (long long run = 0; run < options.runs; ++run) {
-    if (Start(*sim) == StartOutcome::Refused) {
+    const StartOutcome outcome = Start(*sim);
+    if (outcome == StartOutcome::Refused) {
       // The batch runner speaks English, as its other messages do.
       refused = MessageText(form.messages.back(), Language::English);
       break;
     }
+    if (outcome == StartOutcome::Stopped) break;
   }
+  progress.End();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
   const double photonsPerSecond =
       elapsed.count() > 0 ? static_cast<double>(sim->state.TotalPhotons) / elapsed.count() : 0.0;
@@ -506,7 +599,8 @@ int Main(int argc, char** argv) {
     return Usage("writing the trace file " + *options.trace + " failed: " +
                  std::strerror(traceFile.Error()));
   }
-  if (picture.exporter) {
+  // An interrupted run's picture is never put in place, so it is not made.
+  if (picture.exporter && Interruption::Signal() == 0) {
     std::string png, error;
     if (!picture.exporter->EncodePng(png, error)) {
       return Usage("writing the picture " + *options.picture + " failed: " + error);
@@ -516,11 +610,23 @@ int Main(int argc, char** argv) {
     }
   }
 
-  const std::string json = ResultJson(*sim, form, photonsPerSecond, refused);
+  // A signal caught up to here makes the result that of an interrupted run.
+  const int interruptedBy = Interruption::Signal();
+  const std::string json = ResultJson(*sim, form, photonsPerSecond, refused, interruptedBy != 0);
   std::fwrite(json.data(), 1, json.size(), stdout);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "scatrix-batch: writing the result failed\n");
     return kUsage;
+  }
+  if (interruptedBy != 0) {
+    std::string note = std::string("interrupted by ") + SignalName(interruptedBy) + " after " +
+                       std::to_string(sim->state.TotalPhotons) +
+                       " photons; the result printed is of those";
+    for (const Output* output : outputs) {
+      if (!output->target.inPlace) note += "; " + output->path + " was not put in place";
+    }
+    Say(note);
+    return 128 + interruptedBy;
   }
   // A refused Start is no success: the outputs stay as they were.
   if (refused) {
@@ -539,4 +645,11 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Main(argc, argv); }
+int main(int argc, char** argv) {
+  if (!OpenClosedStandardDescriptors()) return kProgramFailed;
+  try {
+    return Main(argc, argv);
+  } catch (...) {
+    return ReportUncaught("scatrix-batch");
+  }
+}

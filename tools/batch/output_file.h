@@ -129,26 +129,32 @@ class PendingFiles {
   }
 
   // For the signals whose default is to end the process: the pending files are removed, then
-  // the signal ends the process as it would have.
+  // the signal ends the process as it would have. A signal that is ignored or already handled
+  // keeps its disposition.
   static void RemoveOnSignals() {
     struct sigaction action {};
-    action.sa_handler = OnSignal;
+    action.sa_handler = RemoveAndRaise;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
     for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
                        SIGXCPU, SIGXFSZ, SIGABRT}) {
-      ::sigaction(signal, &action, nullptr);
+      struct sigaction before {};
+      if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_DFL) {
+        ::sigaction(signal, &action, nullptr);
+      }
     }
   }
 
- private:
-  static void OnSignal(int signal) {
+  // In a signal handler: removes the pending files and ends the process by `signal`, as its
+  // default disposition would.
+  static void RemoveAndRaise(int signal) {
     for (int slot = 0; slot < kSlots; ++slot) {
       if (inUse_[slot] != 0) ::unlink(paths_[slot]);
     }
+    ::signal(signal, SIG_DFL);
     ::raise(signal);
   }
 
+ private:
   static inline char paths_[kSlots][4096];
   static inline volatile std::sig_atomic_t inUse_[kSlots];
 };
