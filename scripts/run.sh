@@ -45,7 +45,7 @@ unusable() {
   done
   return 1
 }
-if c=$(unusable "$here" ';' '\'); then
+if c=$(unusable "$here" ';' "\\"); then
   fail "the checkout's path $here contains $c, which CMake cannot build from." \
     "Move or clone the checkout to a path without it."
 fi
