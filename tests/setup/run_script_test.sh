@@ -139,21 +139,21 @@ status=0; wait "$second" || status=$?
 succeeded second
 flock -n "$build/run.lock" true || fail "the lock is still held after both starts"
 
-# A build that fails fails that start with a word, and the next start configures again and runs:
-# here the build's files are cut short, as a full disk leaves them when the build configures
-# itself again (CMake even says it has written them). The cache, cut in the name of an entry,
-# cannot be read, so the next start configures from a fresh cache.
-head -c 3000 "$build/build.ninja" >"$scratch/build.ninja.cut"
-awk '{ if (size < 3000 || $0 !~ /^[A-Za-z_]/) { print; size += length($0) + 1 }
-       else { printf "%s", substr($0, 1, 5); exit } }' "$build/CMakeCache.txt" >"$scratch/cache.cut"
-cp "$scratch/build.ninja.cut" "$build/build.ninja"
-cp "$scratch/cache.cut" "$build/CMakeCache.txt"
-start broken "$run" HOME="$home"
-refused broken "building the window in $build failed" "the next start configures it again"
-start after_broken "$run" HOME="$home"
-succeeded after_broken
-grep -qF "cannot be read (it was cut short); configuring afresh" "$scratch/after_broken.err" ||
-  { show after_broken.err; fail "the cut cache was not replaced by a fresh one"; }
+# A build that fails fails that start with a word, and the next start configures again and runs.
+# Here one of the build's files is cut short in the middle of a line, as a full disk leaves it
+# when the build configures itself again (CMake even says it has written its files). A cache
+# that cannot be read is replaced by a fresh one.
+for file in build.ninja CMakeCache.txt; do
+  awk '{ if (size < 3000 || $0 !~ /^[A-Za-z_]/) { print; size += length($0) + 1 }
+         else { printf "%s", substr($0, 1, 5); exit } }' "$build/$file" >"$scratch/$file.cut"
+  cp "$scratch/$file.cut" "$build/$file"
+  start "broken_$file" "$run" HOME="$home"
+  refused "broken_$file" "building the window in $build failed" "the next start configures it again"
+  start "after_broken_$file" "$run" HOME="$home"
+  succeeded "after_broken_$file"
+done
+grep -qF "cannot be read (it was cut short); configuring afresh" "$scratch/after_broken_CMakeCache.txt.err" ||
+  { show after_broken_CMakeCache.txt.err; fail "the cut cache was not replaced by a fresh one"; }
 
 # A later start with HOME unset, by SCATRIX_BUILD_DIR: nothing to configure or compile.
 start later "$run" -u HOME SCATRIX_BUILD_DIR="$build"
