@@ -6,10 +6,11 @@
 # only when the list changed). Arguments go to the program, e.g. `bash scripts/run.sh --lang en`;
 # `bash scripts/run.sh --version` builds and prints the version without opening a window.
 #   SCATRIX_BUILD_DIR  the build folder (default: $XDG_CACHE_HOME/scatrix/build-<checkout>,
-#                      XDG_CACHE_HOME being ~/.cache when not set)
+#                      XDG_CACHE_HOME being ~/.cache unless set to an absolute path)
 # A configuration counts only when it ran to the end (.configured is written after it); one that
 # was stopped, or a build that failed, is configured again by the next start. Starts from one
-# checkout take turns: a second one waits while the first installs, configures or builds.
+# checkout take turns (run.lock in the build folder): a second one waits while the first
+# installs, configures or builds, not while its window is open.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

@@ -13,6 +13,10 @@ unset SCATRIX_BUILD_DIR XDG_CACHE_HOME
 rm -rf "$scratch"
 mkdir -p "$scratch/home"
 home=$scratch/home
+# A folder that another user can read (for the read-only HOME below), and the window's process.
+readonly_base=$(mktemp -d /tmp/scatrix-read-only.XXXXXX)
+window=
+trap '[[ -z $window ]] || kill "$window" 2>/dev/null; chmod -R u+w "$readonly_base"; rm -rf "$readonly_base"' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -68,8 +72,6 @@ refused semicolon_build "$scratch/build;1 contains ';'" SCATRIX_BUILD_DIR
 
 # A read-only HOME, for a user who cannot write in it (root can, so it is tried as nobody); the
 # script is copied where that user can read it.
-readonly_base=$(mktemp -d /tmp/scatrix-read-only.XXXXXX)
-trap 'chmod -R u+w "$readonly_base"; rm -rf "$readonly_base"' EXIT
 chmod 755 "$readonly_base"
 mkdir -p "$readonly_base/checkout/scripts" "$readonly_base/home"
 cp "$run" "$readonly_base/checkout/scripts/"
@@ -160,4 +162,16 @@ start later "$run" -u HOME SCATRIX_BUILD_DIR="$build"
 succeeded later
 grep -q "no work to do" "$scratch/later.out" || { show later.out; fail "a later start built again"; }
 [[ ! -s $scratch/later.err ]] || { show later.err; fail "a later start said something"; }
+
+# The window, once started (on the offscreen platform), leaves the folder to other starts.
+HOME=$home QT_QPA_PLATFORM=offscreen bash "$run" >"$scratch/window.out" 2>"$scratch/window.err" &
+window=$!
+until [[ $(readlink "/proc/$window/exe") == "$build/bin/scatrix" ]]; do
+  kill -0 "$window" 2>/dev/null || { show window.out window.err; fail "the window did not start"; }
+  sleep 0.1
+done
+flock -n "$build/run.lock" true || fail "an open window keeps other starts waiting"
+kill "$window"
+wait "$window" || true
+window=
 echo "run.sh: all cases passed"
