@@ -61,6 +61,16 @@ constexpr Entry kCatalogue[] = {
     {MessageCode::DataFileUnreadable,
      "物理データファイルを開けないか、読み込めません。",
      "The physics data file cannot be opened or read."},
+    {MessageCode::DataFileNotReceived,
+     "{0} を要求しましたが、サーバーの応答は HTTP {1} で、物理データファイルを受け取れませんでした。",
+     "{0} was asked for and the server answered HTTP {1}: the physics data file was not "
+     "received."},
+    {MessageCode::DataFileNoAnswer,
+     "{0} を要求しましたが、サーバーから応答がなく、物理データファイルを受け取れませんでした。",
+     "{0} was asked for and the server gave no answer: the physics data file was not received."},
+    {MessageCode::ClockSettingRefused,
+     "clock={0}: 時刻は HH:MM:SS または HH:MM:SS,HH:MM:SS の形で指定してください。",
+     "clock={0}: give the time of day as HH:MM:SS or HH:MM:SS,HH:MM:SS."},
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ enum class MessageCode {
   DataFileNotFound,      // material.dat in none of the places; args: the places, one a line
   DataFileItemRefused,   // an item of the data file breaks a rule; args: file, item, line
   DataFileUnreadable,    // the data file cannot be opened or read, or is too large; no args
+  DataFileNotReceived,   // the page asked for the data file and the server refused it; args:
+                         // the address, the HTTP status
+  DataFileNoAnswer,      // the page asked for the data file and got no answer; args: the address
+  ClockSettingRefused,   // the page's clock setting is not a time of day; args: the setting
 };
 
 struct Message {

@@ -6,7 +6,7 @@ page shows with scatrix-batch for the same settings and clock: the fields, and t
 for pixel against --picture with the boxes of the text primitives (from --trace) masked, since
 glyphs come from each shell's own text engine.
 
-Usage: web_test.py SITE_DIR BATCH_PROGRAM
+Usage: web_test.py SITE_DIR BATCH_PROGRAM [CASE...]      (default: every case)
 """
 
 import base64
@@ -14,6 +14,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +22,7 @@ import tempfile
 import threading
 import time
 import traceback
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Browser, FreePort  # noqa: E402
@@ -34,7 +36,8 @@ EXTENTS = {'Picture1': (-2500, -2500, 5000, 5000), 'Picture2': (-2500, -2000, 50
 class Site:
     """A static server of one folder on 127.0.0.1 that records every request it gets."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, unanswered=()):
+        """`unanswered`: paths whose requests get no answer: the connection is closed."""
         self.folder = folder
         self.requests = []
         site = self
@@ -45,6 +48,9 @@ class Site:
 
             def do_GET(self):
                 site.requests.append(self.path)
+                if self.path.split('?')[0] in unanswered:
+                    self.close_connection = True
+                    return
                 super().do_GET()
 
         self.server = http.server.ThreadingHTTPServer(
@@ -379,7 +385,19 @@ def test_exit_during_nested_runs(ctx, browser, site):
     assert not errors, errors
 
 
+def Japanese(text):
+    return any('\u3040' <= ch <= '\u30ff' or '\u4e00' <= ch <= '\u9fff' for ch in text)
+
+
+# Characters that reorder the text after them or break its line.
+REORDERING = (['\u200e', '\u200f', '\u2028', '\u2029'] + [chr(c) for c in range(0x202a, 0x202f)] +
+              [chr(c) for c in range(0x2066, 0x206a)])
+
+
 def test_refused_data_file(ctx, browser, site):
+    """A data file the page cannot use: the reason in the page's language, naming the address
+    the page asked for (not the module's own path) and, when the server sent no file, what it
+    answered."""
     broken = os.path.join(ctx.work, 'broken-site')
     shutil.rmtree(broken, ignore_errors=True)
     shutil.copytree(ctx.site_dir, broken)
@@ -389,15 +407,51 @@ def test_refused_data_file(ctx, browser, site):
                              capture_output=True, text=True)
     assert refused.returncode == 1
     reason = refused.stderr.strip().split(':', 1)[1].strip()
-    other = Site(broken)
+    item, line = re.search(r'item (\d+) \(line (\d+)\)', refused.stderr).groups()
+    missing = os.path.join(ctx.work, 'missing-site')
+    shutil.rmtree(missing, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, missing)
+    os.remove(os.path.join(missing, 'material.dat'))
+    cases = [  # site, language, texts the notice must hold
+        (Site(broken), 'en', [reason, 'item %s (line %s)' % (item, line)]),
+        (Site(broken), 'ja', ['項目 %s (%s 行目)' % (item, line), '壊れているか']),
+        (Site(missing), 'en', ['answered HTTP 404', 'not received']),
+        (Site(missing), 'ja', ['HTTP 404', '受け取れませんでした']),
+        (Site(ctx.site_dir, unanswered=('/material.dat',)), 'en', ['gave no answer']),
+        (Site(ctx.site_dir, unanswered=('/material.dat',)), 'ja', ['応答がなく']),
+    ]
     try:
-        browser.open(other.origin + '/index.html')
+        for other, language, texts in cases:
+            browser.open(other.origin + '/index.html?lang=' + language)
+            browser.wait_for("return document.body.dataset.state === 'refused'", 30,
+                             'the refusal')
+            shown = browser.run("return document.getElementById('notice').textContent")
+            where = (other.folder, language, shown)
+            address = other.origin + '/material.dat'
+            assert address in shown and all(text in shown for text in texts), where
+            assert '/site/' not in shown and 'No such file' not in shown, where
+            assert Japanese(shown) == (language == 'ja'), where
+            assert browser.run("return document.getElementById('Form2').hidden")
+    finally:
+        for other, _, _ in cases:
+            other.close()
+
+
+def test_refused_clock_setting(ctx, browser, site):
+    """A ?clock= that is no time of day is refused in the page's language; a character in it
+    that would reorder the message is shown escaped, as scatrix-batch shows it."""
+    setting = '10:00\u202eabc'
+    refused = subprocess.run([ctx.batch, '--clock', setting], capture_output=True, text=True)
+    escaped = re.search(r'"(.*)"', refused.stderr).group(1)
+    assert escaped == '10:00\\xe2\\x80\\xaeabc', refused.stderr
+    for language in ('en', 'ja'):
+        browser.open(site.origin + '/index.html?lang=%s&clock=%s' % (
+            language, urllib.parse.quote(setting)))
         browser.wait_for("return document.body.dataset.state === 'refused'", 30, 'the refusal')
         shown = browser.run("return document.getElementById('notice').textContent")
-        assert reason in shown, (shown, reason)
-        assert browser.run("return document.getElementById('Form2').hidden")
-    finally:
-        other.close()
+        assert ('clock=' + escaped + ':') in shown, (language, shown)
+        assert not any(ch in shown for ch in REORDERING), (language, shown)
+        assert Japanese(shown) == (language == 'ja'), (language, shown)
 
 
 def test_file_url(ctx, browser, site):
@@ -413,7 +467,7 @@ def test_file_url(ctx, browser, site):
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
-         test_file_url]
+         test_refused_clock_setting, test_file_url]
 
 
 def main(argv):
@@ -421,12 +475,13 @@ def main(argv):
         print(__doc__)
         return 2
     site_dir, batch = argv[1], os.path.abspath(argv[2])
+    cases = [case for case in CASES if case.__name__ in argv[3:]] if argv[3:] else CASES
     work = tempfile.mkdtemp(prefix='scatrix-web-test-')
     ctx = Context(site_dir, batch, work)
     site = Site(site_dir)
     passed = failed = 0
     try:
-        for case in CASES:
+        for case in cases:
             browser = Browser(width=1100, height=1000)
             site.requests.clear()
             try:
