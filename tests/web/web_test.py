@@ -238,8 +238,8 @@ def test_english_page(ctx, browser, site):
     # A refused Start is told in English.
     Type(browser, 'Text1', '3')
     browser.click('Command1')
-    browser.wait_for("return document.querySelector('.report') !== null", 30, 'the report')
-    report = browser.run("return document.querySelector('.report p').textContent")
+    browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+    report = browser.run("return document.getElementById('report-text').textContent")
     assert 'kV' in report and not any('\u3040' <= ch <= '\u30ff' for ch in report), report
 
 
@@ -267,6 +267,123 @@ def test_small_screen_scales_form(ctx, browser, site):
               innerHeight];""")
     assert fits[0] and fits[1], fits
     assert fits[2] < 856, 'the form was not scaled: %s' % fits
+
+
+# The rectangles of the form's controls and of the report box, and the visible viewport
+# (left, top, right, bottom in the layout viewport's coordinates).
+RECTANGLES = """
+  const box = e => {
+    const r = e.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  };
+  const v = visualViewport;
+  const report = document.querySelector('[role=alertdialog]:not([hidden])');
+  return {controls: Array.from(document.querySelectorAll('#Form2 > *'))
+              .map(e => [e.id || e.className, box(e)]),
+          report: report && box(report),
+          view: [v.offsetLeft, v.offsetTop, v.offsetLeft + v.width, v.offsetTop + v.height]};"""
+
+
+def Inside(box, view):
+    return (box[0] >= view[0] - 0.5 and box[1] >= view[1] - 0.5 and box[2] <= view[2] + 0.5 and
+            box[3] <= view[3] + 0.5)
+
+
+def Overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def CoveredControls(rectangles):
+    """The fields, boxes and buttons that the report box lies over."""
+    return [name for name, box in rectangles['controls']
+            if name.startswith(('Text', 'Command', 'Check')) and Overlap(box, rectangles['report'])]
+
+
+def test_phone_and_tablet_fit(ctx, browser, site):
+    """On a touch screen narrower than the form, every control lies in the visible viewport, and
+    the report of a Start refused by taps covers none of the controls."""
+    for metrics in ((768, 1024, 2), (360, 640, 3), (640, 360, 3)):
+        touch = Browser(mobile=metrics)
+        try:
+            touch.open(site.origin + '/index.html')
+            WaitReady(touch)
+            rectangles = touch.run(RECTANGLES)
+            outside = [(name, box) for name, box in rectangles['controls']
+                       if not Inside(box, rectangles['view'])]
+            assert not outside, (metrics, rectangles['view'], outside)
+            touch.select_all_and_type('Text1', '3', 'touch')
+            touch.click('Command1', 'touch')
+            touch.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+            rectangles = touch.run(RECTANGLES)
+            assert Inside(rectangles['report'], rectangles['view']), (metrics, rectangles)
+            assert not CoveredControls(rectangles), (metrics, rectangles['report'],
+                                                     CoveredControls(rectangles))
+        finally:
+            touch.close()
+
+
+def test_start_again_by_mouse_and_touch(ctx, browser, site):
+    """After Exit, "Start again" loads the page again at a real mouse click and at a tap."""
+    touch = Browser(mobile=(768, 1024, 2))
+    try:
+        for each, pointer in ((browser, 'mouse'), (touch, 'touch')):
+            each.open(site.origin + '/index.html')
+            WaitReady(each)
+            each.click('Command2', pointer)
+            each.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
+            each.run("window.beforeReload = true")
+            each.click('Reload', pointer)
+            each.wait_for("return window.beforeReload === undefined && "
+                          "document.body.dataset.state === 'ready'", 30,
+                          'the page loaded again by a %s' % pointer)
+    finally:
+        touch.close()
+
+
+def test_refusal_reports(ctx, browser, site):
+    """Refused Starts in quick succession show one report that counts them, over none of the
+    controls; it is named by its text, Escape or OK closes it, and the focus goes back to
+    Start."""
+    browser.open(site.origin + '/index.html?lang=en')
+    WaitReady(browser)
+    Type(browser, 'Text1', '3')
+    element = browser.element('Command1')
+    presses = []
+    for _ in range(30):
+        presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
+    browser._session('POST', '/actions', {'actions': [{
+        'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+        'actions': [{'type': 'pointerMove', 'duration': 0,
+                     'origin': {Browser.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
+    browser._session('DELETE', '/actions')
+    browser.wait_for("return Array.from(document.querySelectorAll('[role=alertdialog]'))"
+                     ".filter(e => !e.hidden).map(e => e.textContent.includes('(30 times)'))"
+                     ".join() === 'true'", 30, 'one report, of 30 refusals')
+    shown = browser.run("""
+      const text = id => document.getElementById(id).textContent;
+      return Array.from(document.querySelectorAll('[role=alertdialog]')).filter(e => !e.hidden)
+          .map(e => [text(e.getAttribute('aria-labelledby')),
+                     text(e.getAttribute('aria-describedby'))]);""")
+    assert len(shown) == 1 and 'kV' in shown[0][0] and shown[0][1] == shown[0][0], shown
+    rectangles = browser.run(RECTANGLES)
+    assert Inside(rectangles['report'], rectangles['view']), rectangles
+    assert not CoveredControls(rectangles), (rectangles['report'], CoveredControls(rectangles))
+    # Escape closes the report; the focus is back on Start, and Tab goes on from there.
+    browser.keys('\ue00c')
+    assert browser.run("return document.getElementById('report').hidden")
+    assert browser.run("return document.activeElement.id") == 'Command1'
+    browser.keys('\ue004')
+    assert browser.run("return document.activeElement.id") == 'Command3'
+    # Start pressed by the keyboard: its report takes the focus, Enter on OK gives it back.
+    browser.chord('\ue008', '\ue004')
+    assert browser.run("return document.activeElement.id") == 'Command1'
+    browser.keys('\ue007')
+    browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+    assert browser.run("return document.activeElement.id") == 'report-ok'
+    assert browser.run("return document.getElementById('report-repeats').hidden")
+    browser.keys('\ue007')
+    assert browser.run("return document.getElementById('report').hidden")
+    assert browser.run("return document.activeElement.id") == 'Command1'
 
 
 def test_sharp_at_scale_2(ctx, browser, site):
@@ -370,8 +487,8 @@ def test_exit_during_nested_runs(ctx, browser, site):
                      'origin': {Browser.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
     browser._session('DELETE', '/actions')
     browser.wait_for("return ScatrixPage.deepestRun >= 200", 60, '200 nested runs')
-    browser.wait_for("return document.querySelector('.report') !== null", 30, 'the report')
-    report = browser.run("return document.querySelector('.report p').textContent")
+    browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+    report = browser.run("return document.getElementById('report-text').textContent")
     assert '200' in report, report
     assert browser.run("return ScatrixPage.deepestRun") == 200
     saved, stack = browser.run("return [ScatrixPage.saveAreaBytes, ScatrixPage.stackBytes]")
@@ -465,6 +582,7 @@ def test_file_url(ctx, browser, site):
 
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
+         test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
          test_refused_clock_setting, test_file_url]
