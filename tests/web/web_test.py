@@ -347,15 +347,7 @@ def test_refusal_reports(ctx, browser, site):
     browser.open(site.origin + '/index.html?lang=en')
     WaitReady(browser)
     Type(browser, 'Text1', '3')
-    element = browser.element('Command1')
-    presses = []
-    for _ in range(30):
-        presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
-    browser._session('POST', '/actions', {'actions': [{
-        'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
-        'actions': [{'type': 'pointerMove', 'duration': 0,
-                     'origin': {Browser.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
-    browser._session('DELETE', '/actions')
+    browser.click('Command1', count=30)
     browser.wait_for("return Array.from(document.querySelectorAll('[role=alertdialog]'))"
                      ".filter(e => !e.hidden).map(e => e.textContent.includes('(30 times)'))"
                      ".join() === 'true'", 30, 'one report, of 30 refusals')
@@ -477,15 +469,7 @@ def test_exit_during_nested_runs(ctx, browser, site):
     browser.click('Command1')
     WaitCount(browser, 100)
     # More presses of Start than the nesting bound, all queued while the run works.
-    element = browser.element('Command1')
-    presses = []
-    for _ in range(210):
-        presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
-    browser._session('POST', '/actions', {'actions': [{
-        'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
-        'actions': [{'type': 'pointerMove', 'duration': 0,
-                     'origin': {Browser.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
-    browser._session('DELETE', '/actions')
+    browser.click('Command1', count=210)
     browser.wait_for("return ScatrixPage.deepestRun >= 200", 60, '200 nested runs')
     browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
     report = browser.run("return document.getElementById('report-text').textContent")

@@ -117,18 +117,17 @@ class Browser:
                 raise AssertionError('timed out waiting for ' + (what or script))
             time.sleep(0.02)
 
-    def click(self, element_id, pointer='mouse'):
-        """A real click at the middle of the element: of the mouse, or a tap of a finger with
-        pointer 'touch'."""
+    def click(self, element_id, pointer='mouse', count=1):
+        """Real clicks at the middle of the element, `count` in a row as fast as they come: of
+        the mouse, or taps of a finger with pointer 'touch'."""
         element = self.element(element_id)
+        presses = []
+        for _ in range(count):
+            presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
         self._session('POST', '/actions', {'actions': [{
             'type': 'pointer', 'id': pointer, 'parameters': {'pointerType': pointer},
-            'actions': [
-                {'type': 'pointerMove', 'duration': 0, 'origin': {self.ELEMENT: element},
-                 'x': 0, 'y': 0},
-                {'type': 'pointerDown', 'button': 0},
-                {'type': 'pointerUp', 'button': 0},
-            ]}]})
+            'actions': [{'type': 'pointerMove', 'duration': 0,
+                         'origin': {self.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
         self._session('DELETE', '/actions')
 
     def keys(self, text):
