@@ -67,6 +67,16 @@ constexpr Entry kCatalogue[] = {
     {MessageCode::DataFileTooLarge,
      "{0} は {1} メビバイトを超えていて、物理データファイルとしては大きすぎます。",
      "{0} is larger than {1} MiB, too large for a physics data file."},
+    {MessageCode::DataFileNotReceived,
+     "{0} を要求しましたが、サーバーの応答は HTTP {1} で、物理データファイルを受け取れませんでした。",
+     "{0} was asked for and the server answered HTTP {1}: the physics data file was not "
+     "received."},
+    {MessageCode::DataFileNoAnswer,
+     "{0} を要求しましたが、サーバーから応答がなく、物理データファイルを受け取れませんでした。",
+     "{0} was asked for and the server gave no answer: the physics data file was not received."},
+    {MessageCode::ClockSettingRefused,
+     "clock={0}: 時刻は HH:MM:SS または HH:MM:SS,HH:MM:SS の形で指定してください。",
+     "clock={0}: give the time of day as HH:MM:SS or HH:MM:SS,HH:MM:SS."},
 };
 
 struct FileTypeEntry {
@@ -117,6 +127,30 @@ std::string FileTypeText(FileType type, Language language) {
     }
   }
   return FileTypeWords(type);
+}
+
+std::string DataFileFaultText(const DataFileError& error, const std::string& name,
+                              Language language) {
+  Message where{MessageCode::DataFileUnreadable};
+  switch (error.kind) {
+    case DataFileError::Kind::NotFound:
+      where = Message{MessageCode::DataFileNotFound, {name}};
+      break;
+    case DataFileError::Kind::Refused:
+      where = Message{MessageCode::DataFileItemRefused,
+                      {name, std::to_string(error.item), std::to_string(error.line)}};
+      break;
+    case DataFileError::Kind::NotRegular:
+      where = Message{MessageCode::DataFileNotRegular, {name, FileTypeText(error.type, language)}};
+      break;
+    case DataFileError::Kind::TooLarge:
+      where = Message{MessageCode::DataFileTooLarge,
+                      {name, std::to_string(kMaxDataFileBytes >> 20)}};
+      break;
+    case DataFileError::Kind::Unusable:
+      break;
+  }
+  return MessageText(where, language);
 }
 
 }  // namespace scatrix

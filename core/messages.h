@@ -26,6 +26,10 @@ enum class MessageCode {
   DataFileNotRegular,    // the data file is not a regular file; args: file, what it is
                          // (FileTypeText)
   DataFileTooLarge,      // the data file is too large; args: file, the limit in MiB
+  DataFileNotReceived,   // the page asked for the data file and the server refused it; args:
+                         // the address, the HTTP status
+  DataFileNoAnswer,      // the page asked for the data file and got no answer; args: the address
+  ClockSettingRefused,   // the page's clock setting is not a time of day; args: the setting
 };
 
 struct Message {
@@ -43,5 +47,11 @@ std::string MessageText(const Message& message, Language language);
 
 // What a file that is not a regular file is, as DataFileNotRegular names it in a language.
 std::string FileTypeText(FileType type, Language language);
+
+// Where the fault of a data file the reader refused lies, worded from the catalogue, naming the
+// file as `name` where the message names one (the reader's own report, in English, also names the
+// rule broken).
+std::string DataFileFaultText(const DataFileError& error, const std::string& name,
+                              Language language);
 
 }  // namespace scatrix

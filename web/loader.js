@@ -20,17 +20,25 @@
     document.body.appendChild(script);
   }
 
+  // answer: -1 once the file is in place; else the HTTP status of a refusal, or 0 for none.
   if (!served) {
-    ScatrixPage.dataFile = '/embedded/material.dat';
+    ScatrixPage.dataFile = {path: '/embedded/material.dat', address: '/embedded/material.dat',
+                            answer: -1};
     StartModule();
     return;
   }
-  ScatrixPage.dataFile = '/site/material.dat';
-  fetch('material.dat', {cache: 'no-cache'})
-    .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
+  const address = new URL('material.dat', window.location.href).href;
+  ScatrixPage.dataFile = {path: '/site/material.dat', address: address, answer: 0};
+  fetch(address, {cache: 'no-cache'})
+    .then(function (response) {
+      if (response.ok) return response.arrayBuffer();
+      ScatrixPage.dataFile.answer = response.status;
+      return null;
+    })
     .catch(function () { return null; })
     .then(function (bytes) {
       if (bytes) {
+        ScatrixPage.dataFile.answer = -1;
         Module.preRun.push(function () {
           Module.FS.mkdir('/site');
           Module.FS.writeFile('/site/material.dat', new Uint8Array(bytes));

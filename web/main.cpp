@@ -14,6 +14,7 @@
 #include "app/clock_option.h"
 #include "app/handlers.h"
 #include "core/form_layout.h"
+#include "core/printable.h"
 #include "core/simulation.h"
 #include "web/canvas_surface.h"
 #include "web/page.h"
@@ -56,12 +57,40 @@ EM_JS(void, PageShowForm, (), { ScatrixPage.ShowForm(); });
 EM_JS(void, PageShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
 EM_JS(void, PageShowEnded, (), { ScatrixPage.ShowEnded(); });
 EM_JS(void, PageRunDepth, (int depth), { ScatrixPage.RunDepth(depth); });
-EM_JS(int, PageDataFile, (char* out, int size), {
-  const path = ScatrixPage.dataFile || "";
-  stringToUTF8(path, out, size);
-  return lengthBytesUTF8(path);
-});
 // clang-format on
+
+// The text with every `from` in it replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+// What the page says of a data file it cannot use (not received when `error` is null), in its
+// language and naming the file by the address the page asked for: the window's heading, then
+// where the fault lies. In English that is the reader's own report, which also names the rule
+// broken.
+std::string DataFileReport(const PageDataFile& file, const DataFileError* error,
+                           Language language) {
+  std::string where;
+  if (error == nullptr) {
+    where = file.answer == PageDataFile::kNoAnswer
+                ? MessageText(Message{MessageCode::DataFileNoAnswer, {file.address}}, language)
+                : MessageText(Message{MessageCode::DataFileNotReceived,
+                                      {file.address, std::to_string(file.answer)}},
+                              language);
+  } else if (language == Language::English) {
+    where = Replaced(error->what(), file.path, file.address);
+  } else {
+    where = DataFileFaultText(*error, file.address, language);
+    if (error->kind == DataFileError::Kind::Unusable) where = file.address + "\n" + where;
+  }
+  return MessageText(Message{MessageCode::DataFileUnusable}, language) + "\n" +
+         PrintableLines(where);
+}
 
 // The design faces, each with the installed faces that stand for it; English words take an
 // Arial-metric face in place of the Japanese ones, as in the window.
@@ -141,13 +170,17 @@ class WebShell {
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
   // Build the page, Load, show the form, then take the user's events until Exit.
-  void Run(Language language, const std::string& dataFile) {
+  void Run(Language language, const PageDataFile& dataFile) {
     const RasterSurface* pictures[] = {&picture1_, &picture2_, &picture3_};
     BuildPage(language, pictures);
+    if (dataFile.answer != PageDataFile::kReceived) {
+      PageShowRefusal(DataFileReport(dataFile, nullptr, language).c_str());
+      return;
+    }
     try {
-      Load(sim_, dataFile);
+      Load(sim_, dataFile.path);
     } catch (const DataFileError& error) {
-      PageShowRefusal(error.what());
+      PageShowRefusal(DataFileReport(dataFile, &error, language).c_str());
       return;
     }
     Present();
@@ -224,15 +257,14 @@ int Main() {
   if (!setting.empty()) {
     std::optional<Clock> fixed = FixedClockFromOption(setting);
     if (!fixed) {
-      PageShowRefusal(("clock=" + setting + ": HH:MM:SS or HH:MM:SS,HH:MM:SS").c_str());
+      const Message refused{MessageCode::ClockSettingRefused, {Printable(setting)}};
+      PageShowRefusal(MessageText(refused, language).c_str());
       return 0;
     }
     clock = std::move(*fixed);
   }
-  char dataFile[512];
-  PageDataFile(dataFile, sizeof dataFile);
   auto shell = std::make_unique<WebShell>(language, PageDevicePixelRatio(), std::move(clock));
-  shell->Run(language, dataFile);
+  shell->Run(language, DataFileOfPage());
   return 0;
 }
 

@@ -8,12 +8,15 @@ namespace {
 
 // clang-format off
 EM_JS(int, PageLanguageIsEnglish, (), { return ScatrixPage.language === 'en' ? 1 : 0; });
-EM_JS(int, ClockSettingLength, (), {
-  return ScatrixPage.clock === null ? -1 : lengthBytesUTF8(ScatrixPage.clock);
+// Copies a text of the page's settings into `out` (`size` bytes with the closing 0) and returns
+// its length in bytes; -1 when the page has none.
+EM_JS(int, CopyPageText, (int which, char* out, int size), {
+  const text = [ScatrixPage.clock, ScatrixPage.dataFile.path, ScatrixPage.dataFile.address][which];
+  if (typeof text !== 'string') return -1;
+  if (size > 0) stringToUTF8(text, out, size);
+  return lengthBytesUTF8(text);
 });
-EM_JS(void, CopyClockSetting, (char* out, int size), {
-  stringToUTF8(ScatrixPage.clock, out, size);
-});
+EM_JS(int, PageDataFileAnswer, (), { return ScatrixPage.dataFile.answer; });
 EM_JS(int, TakeEventKind, (int* slot, int* textLength), {
   const event = ScatrixPage.TakeEvent();
   if (!event) return 0;
@@ -34,19 +37,27 @@ EM_ASYNC_JS(void, YieldAsync, (), {
 EM_ASYNC_JS(void, SleepAsync, (double ms), { await ScatrixPage.Sleep(ms); });
 // clang-format on
 
+enum PageText { kClock = 0, kDataFilePath = 1, kDataFileAddress = 2 };
+
+std::string TextOfPage(PageText which) {
+  const int length = CopyPageText(which, nullptr, 0);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  CopyPageText(which, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
 }  // namespace
 
 Language AskedLanguage() {
   return PageLanguageIsEnglish() ? Language::English : Language::Japanese;
 }
 
-std::string ClockSetting() {
-  const int length = ClockSettingLength();
-  if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  CopyClockSetting(text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+std::string ClockSetting() { return TextOfPage(kClock); }
+
+PageDataFile DataFileOfPage() {
+  return {TextOfPage(kDataFilePath), TextOfPage(kDataFileAddress), PageDataFileAnswer()};
 }
 
 PageEvent TakeEvent() {

@@ -22,6 +22,19 @@ Language AskedLanguage();
 // The ?clock= setting of the address, empty when there is none.
 std::string ClockSetting();
 
+// The data file as the page got it: where the module finds it, and the address the user knows
+// it by.
+struct PageDataFile {
+  std::string path;
+  std::string address;
+  // kReceived, or what the server answered when it did not send the file: an HTTP status, or
+  // kNoAnswer.
+  int answer = 0;
+  static constexpr int kReceived = -1;
+  static constexpr int kNoAnswer = 0;
+};
+PageDataFile DataFileOfPage();
+
 // The next event of the queue (kind None when it is empty).
 PageEvent TakeEvent();
 // Suspends the module until the queue holds an event.

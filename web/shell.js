@@ -22,10 +22,12 @@ var ScatrixPage = (function () {
   const kWords = {
     ja: {loading: '読み込み中…', ended: 'シミュレーションを終了しました。',
          stopped: 'エラーのためシミュレーションが止まりました。',
-         again: 'もう一度始める', ok: 'OK'},
+         again: 'もう一度始める', ok: 'OK',
+         repeats: function (n) { return '（' + n + ' 回）'; }},
     en: {loading: 'Loading…', ended: 'The simulator has ended.',
          stopped: 'The simulator stopped on an error.',
-         again: 'Start again', ok: 'OK'},
+         again: 'Start again', ok: 'OK',
+         repeats: function (n) { return '(' + n + ' times)'; }},
   }[language];
 
   // The window's words in the page's language, looked up by their Japanese source texts.
@@ -77,18 +79,60 @@ var ScatrixPage = (function () {
     if (height > 0) element.style.height = height + 'px';
   }
 
-  // Scales the whole form down to fit a viewport smaller than it.
+  // The one report box. The same text again counts up in it, another takes its place; OK or
+  // Escape closes it and gives the focus back to where it was when the box took it.
+  const report = document.getElementById('report');
+  const reportText = document.getElementById('report-text');
+  const reportRepeats = document.getElementById('report-repeats');
+  const reportOk = document.getElementById('report-ok');
+  reportOk.textContent = kWords.ok;
+  let repeats = 0;
+  let focusBefore = null;
+  function CloseReport() {
+    if (report.hidden) return;
+    const focused = report.contains(document.activeElement);
+    report.hidden = true;
+    if (!focused) return;
+    if (focusBefore && focusBefore !== document.body && focusBefore.isConnected) {
+      focusBefore.focus();
+    } else {
+      document.activeElement.blur();
+    }
+  }
+  // Over the middle of the form's top, within the viewport.
+  function PlaceReport() {
+    const room = document.documentElement.clientWidth;
+    const width = report.offsetWidth;
+    const left = (form.getBoundingClientRect().width - width) / 2;
+    report.style.left = Math.max(8, Math.min(left, room - 8 - width)) + 'px';
+  }
+  reportOk.addEventListener('click', CloseReport);
+  document.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape' && !report.hidden) {
+      event.preventDefault();
+      CloseReport();
+    }
+  });
+
+  // Scales the whole form down to fit a viewport smaller than it. The room is the layout
+  // viewport's, which the page's viewport setting makes the screen's width on a phone or a
+  // tablet; innerWidth there grows with content wider than the screen, and the visual viewport
+  // shrinks while the user zooms in.
   function Fit() {
     const w = form.offsetWidth, h = form.offsetHeight;
     if (!w || !h) return;
-    const scale = Math.min(1, window.innerWidth / w, window.innerHeight / h);
+    const room = document.documentElement;
+    const scale = Math.min(1, room.clientWidth / w, room.clientHeight / h);
     stage.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
     stage.style.width = w + 'px';
     stage.style.height = h + 'px';
+    if (!report.hidden) PlaceReport();
   }
   window.addEventListener('resize', Fit);
 
+  // A notice in place of the form, and of a report over it.
   function ShowNotice(text, withReload) {
+    report.hidden = true;
     notice.textContent = text;
     if (withReload) {
       const button = document.createElement('button');
@@ -288,18 +332,14 @@ var ScatrixPage = (function () {
     },
     // A message that does not hold the run up: shown over the form until dismissed.
     Report(text) {
-      const box = document.createElement('div');
-      box.className = 'report';
-      box.setAttribute('role', 'alertdialog');
-      const words = document.createElement('p');
-      words.textContent = text;
-      const ok = document.createElement('button');
-      ok.textContent = kWords.ok;
-      ok.addEventListener('click', function () { box.remove(); });
-      box.appendChild(words);
-      box.appendChild(ok);
-      document.getElementById('reports').appendChild(box);
-      ok.focus();
+      repeats = !report.hidden && reportText.textContent === text ? repeats + 1 : 1;
+      reportText.textContent = text;
+      reportRepeats.textContent = kWords.repeats(repeats);
+      reportRepeats.hidden = repeats < 2;
+      if (!report.contains(document.activeElement)) focusBefore = document.activeElement;
+      report.hidden = false;
+      PlaceReport();
+      reportOk.focus();
     },
     ShowForm() {
       api.readyAt = performance.now();

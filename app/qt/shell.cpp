@@ -27,27 +27,7 @@ std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileEr
   }
   // In Japanese: where the fault lies, worded from the catalogue; the reader's own report, which
   // also names the rule broken, behind the details button.
-  Message where{MessageCode::DataFileUnreadable};
-  switch (error.kind) {
-    case DataFileError::Kind::NotFound:
-      where = Message{MessageCode::DataFileNotFound, {error.file}};
-      break;
-    case DataFileError::Kind::Refused:
-      where = Message{MessageCode::DataFileItemRefused,
-                      {error.file, std::to_string(error.item), std::to_string(error.line)}};
-      break;
-    case DataFileError::Kind::NotRegular:
-      where = Message{MessageCode::DataFileNotRegular,
-                      {error.file, FileTypeText(error.type, language)}};
-      break;
-    case DataFileError::Kind::TooLarge:
-      where = Message{MessageCode::DataFileTooLarge,
-                      {error.file, std::to_string(kMaxDataFileBytes >> 20)}};
-      break;
-    case DataFileError::Kind::Unusable:
-      break;
-  }
-  box->setInformativeText(QString::fromStdString(MessageText(where, language)));
+  box->setInformativeText(QString::fromStdString(DataFileFaultText(error, error.file, language)));
   box->setDetailedText(report);
   return box;
 }

@@ -37,7 +37,7 @@ using scatrix::testing::Write;
 bool PrintableUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto c = static_cast<unsigned char>(text[at]);
-    const std::size_t length = scatrix::batch::detail::Utf8SequenceLength(text, at);
+    const std::size_t length = scatrix::Utf8SequenceLength(text, at);
     if (length == 0 || (length == 1 && c != '\n' && (c < 0x20 || c == 0x7F))) return false;
     at += length;
   }

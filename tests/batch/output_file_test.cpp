@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/batch/printable.h"
+#include "core/printable.h"
 
 namespace scatrix::batch {
 namespace {

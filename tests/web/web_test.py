@@ -6,7 +6,7 @@ page shows with scatrix-batch for the same settings and clock: the fields, and t
 for pixel against --picture with the boxes of the text primitives (from --trace) masked, since
 glyphs come from each shell's own text engine.
 
-Usage: web_test.py SITE_DIR BATCH_PROGRAM
+Usage: web_test.py SITE_DIR BATCH_PROGRAM [CASE...]      (default: every case)
 """
 
 import base64
@@ -14,6 +14,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +22,7 @@ import tempfile
 import threading
 import time
 import traceback
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Browser, FreePort  # noqa: E402
@@ -34,7 +36,8 @@ EXTENTS = {'Picture1': (-2500, -2500, 5000, 5000), 'Picture2': (-2500, -2000, 50
 class Site:
     """A static server of one folder on 127.0.0.1 that records every request it gets."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, unanswered=()):
+        """`unanswered`: paths whose requests get no answer: the connection is closed."""
         self.folder = folder
         self.requests = []
         site = self
@@ -45,6 +48,9 @@ class Site:
 
             def do_GET(self):
                 site.requests.append(self.path)
+                if self.path.split('?')[0] in unanswered:
+                    self.close_connection = True
+                    return
                 super().do_GET()
 
         self.server = http.server.ThreadingHTTPServer(
@@ -232,8 +238,8 @@ def test_english_page(ctx, browser, site):
     # A refused Start is told in English.
     Type(browser, 'Text1', '3')
     browser.click('Command1')
-    browser.wait_for("return document.querySelector('.report') !== null", 30, 'the report')
-    report = browser.run("return document.querySelector('.report p').textContent")
+    browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+    report = browser.run("return document.getElementById('report-text').textContent")
     assert 'kV' in report and not any('\u3040' <= ch <= '\u30ff' for ch in report), report
 
 
@@ -261,6 +267,115 @@ def test_small_screen_scales_form(ctx, browser, site):
               innerHeight];""")
     assert fits[0] and fits[1], fits
     assert fits[2] < 856, 'the form was not scaled: %s' % fits
+
+
+# The rectangles of the form's controls and of the report box, and the visible viewport
+# (left, top, right, bottom in the layout viewport's coordinates).
+RECTANGLES = """
+  const box = e => {
+    const r = e.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  };
+  const v = visualViewport;
+  const report = document.querySelector('[role=alertdialog]:not([hidden])');
+  return {controls: Array.from(document.querySelectorAll('#Form2 > *'))
+              .map(e => [e.id || e.className, box(e)]),
+          report: report && box(report),
+          view: [v.offsetLeft, v.offsetTop, v.offsetLeft + v.width, v.offsetTop + v.height]};"""
+
+
+def Inside(box, view):
+    return (box[0] >= view[0] - 0.5 and box[1] >= view[1] - 0.5 and box[2] <= view[2] + 0.5 and
+            box[3] <= view[3] + 0.5)
+
+
+def Overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def CoveredControls(rectangles):
+    """The fields, boxes and buttons that the report box lies over."""
+    return [name for name, box in rectangles['controls']
+            if name.startswith(('Text', 'Command', 'Check')) and Overlap(box, rectangles['report'])]
+
+
+def test_phone_and_tablet_fit(ctx, browser, site):
+    """On a touch screen narrower than the form, every control lies in the visible viewport, and
+    the report of a Start refused by taps covers none of the controls."""
+    for metrics in ((768, 1024, 2), (360, 640, 3), (640, 360, 3)):
+        touch = Browser(mobile=metrics)
+        try:
+            touch.open(site.origin + '/index.html')
+            WaitReady(touch)
+            rectangles = touch.run(RECTANGLES)
+            outside = [(name, box) for name, box in rectangles['controls']
+                       if not Inside(box, rectangles['view'])]
+            assert not outside, (metrics, rectangles['view'], outside)
+            touch.select_all_and_type('Text1', '3', 'touch')
+            touch.click('Command1', 'touch')
+            touch.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+            rectangles = touch.run(RECTANGLES)
+            assert Inside(rectangles['report'], rectangles['view']), (metrics, rectangles)
+            assert not CoveredControls(rectangles), (metrics, rectangles['report'],
+                                                     CoveredControls(rectangles))
+        finally:
+            touch.close()
+
+
+def test_start_again_by_mouse_and_touch(ctx, browser, site):
+    """After Exit, "Start again" loads the page again at a real mouse click and at a tap."""
+    touch = Browser(mobile=(768, 1024, 2))
+    try:
+        for each, pointer in ((browser, 'mouse'), (touch, 'touch')):
+            each.open(site.origin + '/index.html')
+            WaitReady(each)
+            each.click('Command2', pointer)
+            each.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
+            each.run("window.beforeReload = true")
+            each.click('Reload', pointer)
+            each.wait_for("return window.beforeReload === undefined && "
+                          "document.body.dataset.state === 'ready'", 30,
+                          'the page loaded again by a %s' % pointer)
+    finally:
+        touch.close()
+
+
+def test_refusal_reports(ctx, browser, site):
+    """Refused Starts in quick succession show one report that counts them, over none of the
+    controls; it is named by its text, Escape or OK closes it, and the focus goes back to
+    Start."""
+    browser.open(site.origin + '/index.html?lang=en')
+    WaitReady(browser)
+    Type(browser, 'Text1', '3')
+    browser.click('Command1', count=30)
+    browser.wait_for("return Array.from(document.querySelectorAll('[role=alertdialog]'))"
+                     ".filter(e => !e.hidden).map(e => e.textContent.includes('(30 times)'))"
+                     ".join() === 'true'", 30, 'one report, of 30 refusals')
+    shown = browser.run("""
+      const text = id => document.getElementById(id).textContent;
+      return Array.from(document.querySelectorAll('[role=alertdialog]')).filter(e => !e.hidden)
+          .map(e => [text(e.getAttribute('aria-labelledby')),
+                     text(e.getAttribute('aria-describedby'))]);""")
+    assert len(shown) == 1 and 'kV' in shown[0][0] and shown[0][1] == shown[0][0], shown
+    rectangles = browser.run(RECTANGLES)
+    assert Inside(rectangles['report'], rectangles['view']), rectangles
+    assert not CoveredControls(rectangles), (rectangles['report'], CoveredControls(rectangles))
+    # Escape closes the report; the focus is back on Start, and Tab goes on from there.
+    browser.keys('\ue00c')
+    assert browser.run("return document.getElementById('report').hidden")
+    assert browser.run("return document.activeElement.id") == 'Command1'
+    browser.keys('\ue004')
+    assert browser.run("return document.activeElement.id") == 'Command3'
+    # Start pressed by the keyboard: its report takes the focus, Enter on OK gives it back.
+    browser.chord('\ue008', '\ue004')
+    assert browser.run("return document.activeElement.id") == 'Command1'
+    browser.keys('\ue007')
+    browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+    assert browser.run("return document.activeElement.id") == 'report-ok'
+    assert browser.run("return document.getElementById('report-repeats').hidden")
+    browser.keys('\ue007')
+    assert browser.run("return document.getElementById('report').hidden")
+    assert browser.run("return document.activeElement.id") == 'Command1'
 
 
 def test_sharp_at_scale_2(ctx, browser, site):
@@ -354,18 +469,10 @@ def test_exit_during_nested_runs(ctx, browser, site):
     browser.click('Command1')
     WaitCount(browser, 100)
     # More presses of Start than the nesting bound, all queued while the run works.
-    element = browser.element('Command1')
-    presses = []
-    for _ in range(210):
-        presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
-    browser._session('POST', '/actions', {'actions': [{
-        'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
-        'actions': [{'type': 'pointerMove', 'duration': 0,
-                     'origin': {Browser.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
-    browser._session('DELETE', '/actions')
+    browser.click('Command1', count=210)
     browser.wait_for("return ScatrixPage.deepestRun >= 200", 60, '200 nested runs')
-    browser.wait_for("return document.querySelector('.report') !== null", 30, 'the report')
-    report = browser.run("return document.querySelector('.report p').textContent")
+    browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+    report = browser.run("return document.getElementById('report-text').textContent")
     assert '200' in report, report
     assert browser.run("return ScatrixPage.deepestRun") == 200
     saved, stack = browser.run("return [ScatrixPage.saveAreaBytes, ScatrixPage.stackBytes]")
@@ -379,7 +486,19 @@ def test_exit_during_nested_runs(ctx, browser, site):
     assert not errors, errors
 
 
+def Japanese(text):
+    return any('\u3040' <= ch <= '\u30ff' or '\u4e00' <= ch <= '\u9fff' for ch in text)
+
+
+# Characters that reorder the text after them or break its line.
+REORDERING = (['\u200e', '\u200f', '\u2028', '\u2029'] + [chr(c) for c in range(0x202a, 0x202f)] +
+              [chr(c) for c in range(0x2066, 0x206a)])
+
+
 def test_refused_data_file(ctx, browser, site):
+    """A data file the page cannot use: the reason in the page's language, naming the address
+    the page asked for (not the module's own path) and, when the server sent no file, what it
+    answered."""
     broken = os.path.join(ctx.work, 'broken-site')
     shutil.rmtree(broken, ignore_errors=True)
     shutil.copytree(ctx.site_dir, broken)
@@ -389,15 +508,51 @@ def test_refused_data_file(ctx, browser, site):
                              capture_output=True, text=True)
     assert refused.returncode == 1
     reason = refused.stderr.strip().split(':', 1)[1].strip()
-    other = Site(broken)
+    item, line = re.search(r'item (\d+) \(line (\d+)\)', refused.stderr).groups()
+    missing = os.path.join(ctx.work, 'missing-site')
+    shutil.rmtree(missing, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, missing)
+    os.remove(os.path.join(missing, 'material.dat'))
+    cases = [  # site, language, texts the notice must hold
+        (Site(broken), 'en', [reason, 'item %s (line %s)' % (item, line)]),
+        (Site(broken), 'ja', ['項目 %s (%s 行目)' % (item, line), '壊れているか']),
+        (Site(missing), 'en', ['answered HTTP 404', 'not received']),
+        (Site(missing), 'ja', ['HTTP 404', '受け取れませんでした']),
+        (Site(ctx.site_dir, unanswered=('/material.dat',)), 'en', ['gave no answer']),
+        (Site(ctx.site_dir, unanswered=('/material.dat',)), 'ja', ['応答がなく']),
+    ]
     try:
-        browser.open(other.origin + '/index.html')
+        for other, language, texts in cases:
+            browser.open(other.origin + '/index.html?lang=' + language)
+            browser.wait_for("return document.body.dataset.state === 'refused'", 30,
+                             'the refusal')
+            shown = browser.run("return document.getElementById('notice').textContent")
+            where = (other.folder, language, shown)
+            address = other.origin + '/material.dat'
+            assert address in shown and all(text in shown for text in texts), where
+            assert '/site/' not in shown and 'No such file' not in shown, where
+            assert Japanese(shown) == (language == 'ja'), where
+            assert browser.run("return document.getElementById('Form2').hidden")
+    finally:
+        for other, _, _ in cases:
+            other.close()
+
+
+def test_refused_clock_setting(ctx, browser, site):
+    """A ?clock= that is no time of day is refused in the page's language; a character in it
+    that would reorder the message is shown escaped, as scatrix-batch shows it."""
+    setting = '10:00\u202eabc'
+    refused = subprocess.run([ctx.batch, '--clock', setting], capture_output=True, text=True)
+    escaped = re.search(r'"(.*)"', refused.stderr).group(1)
+    assert escaped == '10:00\\xe2\\x80\\xaeabc', refused.stderr
+    for language in ('en', 'ja'):
+        browser.open(site.origin + '/index.html?lang=%s&clock=%s' % (
+            language, urllib.parse.quote(setting)))
         browser.wait_for("return document.body.dataset.state === 'refused'", 30, 'the refusal')
         shown = browser.run("return document.getElementById('notice').textContent")
-        assert reason in shown, (shown, reason)
-        assert browser.run("return document.getElementById('Form2').hidden")
-    finally:
-        other.close()
+        assert ('clock=' + escaped + ':') in shown, (language, shown)
+        assert not any(ch in shown for ch in REORDERING), (language, shown)
+        assert Japanese(shown) == (language == 'ja'), (language, shown)
 
 
 def test_file_url(ctx, browser, site):
@@ -411,9 +566,10 @@ def test_file_url(ctx, browser, site):
 
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
+         test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
-         test_file_url]
+         test_refused_clock_setting, test_file_url]
 
 
 def main(argv):
@@ -421,12 +577,13 @@ def main(argv):
         print(__doc__)
         return 2
     site_dir, batch = argv[1], os.path.abspath(argv[2])
+    cases = [case for case in CASES if case.__name__ in argv[3:]] if argv[3:] else CASES
     work = tempfile.mkdtemp(prefix='scatrix-web-test-')
     ctx = Context(site_dir, batch, work)
     site = Site(site_dir)
     passed = failed = 0
     try:
-        for case in CASES:
+        for case in cases:
             browser = Browser(width=1100, height=1000)
             site.requests.clear()
             try:

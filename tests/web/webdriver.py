@@ -30,7 +30,9 @@ class WebDriverError(RuntimeError):
 class Browser:
     ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 
-    def __init__(self, width=1000, height=800, language='ja', scale=1):
+    def __init__(self, width=1000, height=800, language='ja', scale=1, mobile=None):
+        """`mobile`: (width, height, pixel ratio) of a touch screen that Chromium emulates, in
+        place of the desktop window."""
         self.port = FreePort()
         self.driver = subprocess.Popen(
             ['chromedriver', '--port=%d' % self.port, '--allowed-ips=127.0.0.1'],
@@ -53,10 +55,14 @@ class Browser:
                 '--user-data-dir=%s' % self.profile]
         if os.geteuid() == 0:
             args.append('--no-sandbox')
+        options = {'binary': '/usr/bin/chromium', 'args': args,
+                   'prefs': {'intl.accept_languages': language}}
+        if mobile:
+            options['mobileEmulation'] = {'deviceMetrics': {
+                'width': mobile[0], 'height': mobile[1], 'pixelRatio': mobile[2], 'touch': True,
+                'mobile': True}}
         caps = {'capabilities': {'alwaysMatch': {
-            'browserName': 'chrome',
-            'goog:chromeOptions': {'binary': '/usr/bin/chromium', 'args': args,
-                                   'prefs': {'intl.accept_languages': language}},
+            'browserName': 'chrome', 'goog:chromeOptions': options,
             'goog:loggingPrefs': {'browser': 'ALL'},
         }}}
         self.session = self._request('POST', '/session', caps)['sessionId']
@@ -111,17 +117,17 @@ class Browser:
                 raise AssertionError('timed out waiting for ' + (what or script))
             time.sleep(0.02)
 
-    def click(self, element_id):
-        """A real mouse click at the middle of the element."""
+    def click(self, element_id, pointer='mouse', count=1):
+        """Real clicks at the middle of the element, `count` in a row as fast as they come: of
+        the mouse, or taps of a finger with pointer 'touch'."""
         element = self.element(element_id)
+        presses = []
+        for _ in range(count):
+            presses += [{'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]
         self._session('POST', '/actions', {'actions': [{
-            'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
-            'actions': [
-                {'type': 'pointerMove', 'duration': 0, 'origin': {self.ELEMENT: element},
-                 'x': 0, 'y': 0},
-                {'type': 'pointerDown', 'button': 0},
-                {'type': 'pointerUp', 'button': 0},
-            ]}]})
+            'type': 'pointer', 'id': pointer, 'parameters': {'pointerType': pointer},
+            'actions': [{'type': 'pointerMove', 'duration': 0,
+                         'origin': {self.ELEMENT: element}, 'x': 0, 'y': 0}] + presses}]})
         self._session('DELETE', '/actions')
 
     def keys(self, text):
@@ -134,15 +140,18 @@ class Browser:
                                                         'actions': actions}]})
         self._session('DELETE', '/actions')
 
-    def select_all_and_type(self, element_id, text):
-        """Clicks into a field, selects what it holds with Ctrl+A and types `text` over it."""
-        self.click(element_id)
-        control = '\ue009'
+    def chord(self, *keys):
+        """The keys pressed together, in their order, and let go in the reverse order."""
+        actions = ([{'type': 'keyDown', 'value': key} for key in keys] +
+                   [{'type': 'keyUp', 'value': key} for key in reversed(keys)])
         self._session('POST', '/actions', {'actions': [{'type': 'key', 'id': 'keyboard',
-                                                        'actions': [
-            {'type': 'keyDown', 'value': control}, {'type': 'keyDown', 'value': 'a'},
-            {'type': 'keyUp', 'value': 'a'}, {'type': 'keyUp', 'value': control}]}]})
+                                                        'actions': actions}]})
         self._session('DELETE', '/actions')
+
+    def select_all_and_type(self, element_id, text, pointer='mouse'):
+        """Clicks into a field, selects what it holds with Ctrl+A and types `text` over it."""
+        self.click(element_id, pointer)
+        self.chord('\ue009', 'a')
         self.keys(text)
 
     def screenshot(self, path):

@@ -6,42 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/printable.h"
 #include "physics/number_print.h"
 
 namespace scatrix::batch {
-
-namespace detail {
-
-// Length of the well-formed UTF-8 sequence at text[at], 0 when the bytes there are not one
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char c = byte(at);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
-  }
-  return length;
-}
-
-}  // namespace detail
 
 // The text as a JSON string literal. Quotes, backslashes and control characters are escaped;
 // well-formed UTF-8 passes through as it is; a byte that is not part of well-formed UTF-8
@@ -52,7 +20,7 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c >= 0x80) {
-      const std::size_t length = detail::Utf8SequenceLength(text, at);
+      const std::size_t length = Utf8SequenceLength(text, at);
       if (length == 0) {
         out += "\xEF\xBF\xBD";
         ++at;

@@ -34,7 +34,7 @@
 #include "tools/batch/interruption.h"
 #include "tools/batch/json.h"
 #include "tools/batch/output_file.h"
-#include "tools/batch/printable.h"
+#include "core/printable.h"
 #include "tools/batch/progress.h"
 #include "tools/batch/trace_surface.h"
 

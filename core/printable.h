@@ -3,14 +3,41 @@
 #include <string>
 #include <string_view>
 
-#include "tools/batch/json.h"
+namespace scatrix {
 
-namespace scatrix::batch {
+// Length of the well-formed UTF-8 sequence at text[at], 0 when the bytes there are not one
+// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
+inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char c = byte(at);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
+  }
+  return length;
+}
 
-// The text as it may be shown in a message on a terminal: printable well-formed UTF-8 as it is,
-// a backslash doubled, and as \xNN every byte of anything else: control characters (C0, DEL,
-// C1), the characters that reorder or break a line (bidirectional controls, U+2028, U+2029) and
-// bytes that are not part of well-formed UTF-8.
+// The text as it may be shown in a message, on a terminal or a page: printable well-formed UTF-8
+// as it is, a backslash doubled, and as \xNN every byte of anything else: control characters
+// (C0, DEL, C1), the characters that reorder or break a line (bidirectional controls, U+2028,
+// U+2029) and bytes that are not part of well-formed UTF-8.
 inline std::string Printable(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -24,7 +51,7 @@ inline std::string Printable(std::string_view text) {
     }
   };
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = detail::Utf8SequenceLength(text, at);
+    const std::size_t length = Utf8SequenceLength(text, at);
     if (length == 0) {
       escape(text.substr(at, 1));
       ++at;
@@ -66,4 +93,4 @@ inline std::string PrintableLines(std::string_view text) {
   }
 }
 
-}  // namespace scatrix::batch
+}  // namespace scatrix
