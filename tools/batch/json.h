@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "physics/number_print.h"
+#include "physics/decimal_text.h"
 
 namespace scatrix::batch {
 
