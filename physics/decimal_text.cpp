@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace scatrix {
@@ -48,9 +50,14 @@ char* Write(char* out, Float value) {
   const int lowest = n == 1 ? -n - 2 : -n - 3;
   const int highest = n == 1 ? 4 : 5;
   if (e >= lowest && e <= highest) {
-    // A whole value: its exact digits, which beyond 2^53 (2^24 for a float) may differ from
-    // the shortest ones padded with zeros.
-    if (e >= 0) return fmt::format_to(out, FMT_COMPILE("{:.0f}"), std::fabs(value));
+    if (e >= 0) {
+      // A whole value: its exact digits. Below 2^53 (2^24 for a float) every whole number is a
+      // value, so those are the shortest padded with zeros; beyond, they may differ.
+      constexpr auto kEveryWhole = static_cast<Float>(std::uint64_t{1} << std::numeric_limits<Float>::digits);
+      const Float magnitude = std::fabs(value);
+      if (magnitude >= kEveryWhole) return fmt::format_to(out, FMT_COMPILE("{:.0f}"), magnitude);
+      return std::fill_n(std::copy_n(digits, n, out), e, '0');
+    }
     const int whole = n + e;
     if (whole <= 0) {
       *out++ = '0';
