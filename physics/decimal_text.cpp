@@ -53,7 +53,8 @@ char* Write(char* out, Float value) {
     if (e >= 0) {
       // A whole value: its exact digits. Below 2^53 (2^24 for a float) every whole number is a
       // value, so those are the shortest padded with zeros; beyond, they may differ.
-      constexpr auto kEveryWhole = static_cast<Float>(std::uint64_t{1} << std::numeric_limits<Float>::digits);
+      constexpr auto kEveryWhole =
+          static_cast<Float>(std::uint64_t{1} << std::numeric_limits<Float>::digits);
       const Float magnitude = std::fabs(value);
       if (magnitude >= kEveryWhole) return fmt::format_to(out, FMT_COMPILE("{:.0f}"), magnitude);
       return std::fill_n(std::copy_n(digits, n, out), e, '0');
@@ -97,8 +98,9 @@ DecimalReading ReadDecimal(std::string_view text) {
   if (first == last || !(IsDigit(*first) || *first == '.')) return {};
   double magnitude = 0;
   const auto [end, error] = fast_float::from_chars(first, last, magnitude);
-  // A point without digits. Out of range is no error here: the value is an infinity or a zero.
-  if (error == std::errc::invalid_argument) return {};
+  // Only a point without digits is no number here. fast_float (3.9) gives an overflow as an
+  // infinity and an underflow as a zero, with no error.
+  if (error != std::errc()) return {};
   return {static_cast<std::size_t>(end - text.data()), negative ? -magnitude : magnitude,
           std::isinf(magnitude)};
 }

@@ -306,6 +306,14 @@ TEST(WriteShortest, PrintsHardCasesAsToChars) {
     EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, 0.0)));
     EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, max)));
   }
+  // The same for a float; from 2^25 on, a whole value's exact digits in fixed notation are not
+  // its shortest ones padded with zeros (2^30 is "1073741824", its shortest digits 10737418).
+  for (int e = -149; e <= 127; ++e) {
+    const float value = std::ldexp(1.0f, e);
+    EXPECT_TRUE(PrintsAsToChars(value));
+    EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, 0.0f)));
+    EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, std::numeric_limits<float>::max())));
+  }
   for (int e = -323; e <= 308; ++e) {
     const std::string text = "1e" + std::to_string(e);
     double value = 0;
