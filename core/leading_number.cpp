@@ -1,9 +1,10 @@
 #include "core/leading_number.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
-#include "physics/number_scan.h"
+#include "physics/decimal_text.h"
 
 namespace scatrix {
 
@@ -59,14 +60,9 @@ double LeadingNumber(std::string_view text) {
   }
 
   // sign? digits* ('.' digits*)? with at least one digit, then (e sign? digits+)?
-  DecimalNumber number;
-  if (ScanDecimal(chars, number) == 0) return 0.0;
-  const DoubleConversion converted = ToDouble(number);
-  if (converted.overflow) {
-    const double max = std::numeric_limits<double>::max();
-    return number.negative ? -max : max;
-  }
-  return converted.value;
+  const DecimalReading reading = ReadDecimal(chars);
+  if (reading.overflow) return std::copysign(std::numeric_limits<double>::max(), reading.value);
+  return reading.value;
 }
 
 }  // namespace scatrix

@@ -1,6 +1,6 @@
 #include "physics/data_items.h"
 
-#include "physics/number_scan.h"
+#include "physics/decimal_text.h"
 
 namespace scatrix {
 
@@ -55,11 +55,10 @@ DataItemReader::Status DataItemReader::Next(DataItem& item) {
 }
 
 NumberStatus ParseDataNumber(std::string_view text, double& value) {
-  DecimalNumber number;
-  if (text.empty() || ScanDecimal(text, number) != text.size()) return NumberStatus::NotANumber;
-  const DoubleConversion converted = ToDouble(number);
-  if (converted.overflow) return NumberStatus::NotFinite;
-  value = converted.value;
+  const DecimalReading reading = ReadDecimal(text);
+  if (text.empty() || reading.length != text.size()) return NumberStatus::NotANumber;
+  if (reading.overflow) return NumberStatus::NotFinite;
+  value = reading.value;
   return NumberStatus::Ok;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/printable.h"
-#include "physics/number_print.h"
+#include "physics/decimal_text.h"
 
 namespace scatrix::batch {
 

@@ -1,4 +1,4 @@
-#include "physics/number_scan.h"
+#include "physics/decimal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "physics/number_print.h"
-
 namespace scatrix {
 namespace {
 
-// The scanner and the printer are checked against the standard library's floating-point
+// The reading and the printing are checked against the standard library's floating-point
 // from_chars and to_chars, bit for bit and character for character.
 
 std::uint64_t Bits(double value) {
@@ -31,13 +29,13 @@ std::uint64_t Bits(double value) {
 
 // The text read by both; a mismatch is reported, with the text, as a failure of the caller.
 // from_chars takes neither a leading plus nor anything but decimal here, and reads "inf" and
-// "nan", which the scanner does not: texts starting so are left to the caller.
+// "nan", which the reading does not: texts starting so are left to the caller.
 testing::AssertionResult ReadsAsFromChars(std::string_view text) {
   double expected = 0;
   const auto [ptr, ec] =
       std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
-  static DecimalNumber number;  // large; one is enough
-  const std::size_t used = ScanDecimal(text, number);
+  const DecimalReading got = ReadDecimal(text);
+  const std::size_t used = got.length;
   std::string shown(1, '"');
   shown.append(text.substr(0, 60)).append(text.size() > 60 ? "...\"" : "\"");
   if (ec == std::errc::invalid_argument) {
@@ -49,10 +47,9 @@ testing::AssertionResult ReadsAsFromChars(std::string_view text) {
     return testing::AssertionFailure()
            << shown << ": scanned " << used << " characters, from_chars " << (ptr - text.data());
   }
-  const DoubleConversion got = ToDouble(number);
   if (ec == std::errc::result_out_of_range) {
     // Beyond the largest double, or nonzero and below half the least subnormal.
-    if (got.overflow || (got.value == 0 && number.digitCount > 0))
+    if (got.overflow || (got.value == 0 && std::signbit(got.value) == text.starts_with('-')))
       return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << shown << ": out of range for from_chars, read as " << got.value;
@@ -75,7 +72,7 @@ testing::AssertionResult PrintsAsToChars(Float value) {
          << std::hexfloat << value << " printed as " << have << ", to_chars " << want;
 }
 
-TEST(NumberScan, ReadsHardCasesAsFromChars) {
+TEST(ReadDecimal, ReadsHardCasesAsFromChars) {
   const std::string hard[] = {
       // At and near points halfway between two doubles.
       "9007199254740993",
@@ -154,12 +151,13 @@ TEST(NumberScan, ReadsHardCasesAsFromChars) {
       "e5",
       "x",
       "",
-      // Not numbers for the scanner, whatever from_chars makes of them after the first character.
+      // Not numbers for the reading, whatever from_chars makes of them after the first character.
       "0x1p3",
       "1,5",
   };
   for (const std::string& text : hard) EXPECT_TRUE(ReadsAsFromChars(text));
-  // Long digit strings: more digits than the scanner keeps, dropped digits zero and not.
+  // Long digit strings: more than the 768 significant digits that can decide a double, the
+  // digits beyond zero and not.
   const std::string nines(10000, '9'), ones = "1" + std::string(5000, '0');
   for (const std::string& text :
        {nines, "0." + nines, nines + "e-10000", "0." + std::string(400, '0') + nines, ones,
@@ -169,7 +167,7 @@ TEST(NumberScan, ReadsHardCasesAsFromChars) {
   }
 }
 
-TEST(NumberScan, ReadsHalfwayPointsBetweenDoublesAsFromChars) {
+TEST(ReadDecimal, ReadsHalfwayPointsBetweenDoublesAsFromChars) {
   // The exact midpoint of a double and the next one up, which a long double holds, in all its
   // digits; then just below and just above it.
   std::mt19937_64 bits(7);
@@ -213,7 +211,7 @@ TEST(NumberScan, ReadsHalfwayPointsBetweenDoublesAsFromChars) {
   }
 }
 
-TEST(NumberScan, ReadsEveryTextOfTheFuzzCorporaAsFromChars) {
+TEST(ReadDecimal, ReadsEveryTextOfTheFuzzCorporaAsFromChars) {
   const std::filesystem::path fuzz = std::filesystem::path(SCATRIX_SOURCE_DIR) / "fuzz";
   std::vector<std::filesystem::path> files{std::filesystem::path(SCATRIX_SOURCE_DIR) /
                                            "data/material.dat"};
@@ -240,7 +238,7 @@ TEST(NumberScan, ReadsEveryTextOfTheFuzzCorporaAsFromChars) {
   EXPECT_GT(texts, 10000u);
 }
 
-TEST(NumberPrint, PrintsHardCasesAsToChars) {
+TEST(WriteShortest, PrintsHardCasesAsToChars) {
   const double max = std::numeric_limits<double>::max();
   const double doubles[] = {0.0,
                             -0.0,
@@ -308,6 +306,14 @@ TEST(NumberPrint, PrintsHardCasesAsToChars) {
     EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, 0.0)));
     EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, max)));
   }
+  // The same for a float; from 2^25 on, a whole value's exact digits in fixed notation are not
+  // its shortest ones padded with zeros (2^30 is "1073741824", its shortest digits 10737418).
+  for (int e = -149; e <= 127; ++e) {
+    const float value = std::ldexp(1.0f, e);
+    EXPECT_TRUE(PrintsAsToChars(value));
+    EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, 0.0f)));
+    EXPECT_TRUE(PrintsAsToChars(std::nextafter(value, std::numeric_limits<float>::max())));
+  }
   for (int e = -323; e <= 308; ++e) {
     const std::string text = "1e" + std::to_string(e);
     double value = 0;
@@ -318,10 +324,9 @@ TEST(NumberPrint, PrintsHardCasesAsToChars) {
   }
 }
 
-TEST(NumberPrint, PrintsRandomValuesAsToCharsAndReadsThemBack) {
+TEST(WriteShortest, PrintsRandomValuesAsToCharsAndReadsThemBack) {
   std::mt19937_64 bits(20261223);
   std::uniform_real_distribution<double> coordinate(-20000, 20000);
-  static DecimalNumber number;
   char text[kShortestTextSize];
   for (int i = 0; i < 1'000'000; ++i) {
     // Every bit pattern alike, so every exponent as often; half of them of ordinary magnitude.
@@ -335,8 +340,9 @@ TEST(NumberPrint, PrintsRandomValuesAsToCharsAndReadsThemBack) {
     if (!std::isfinite(value)) continue;
     ASSERT_TRUE(PrintsAsToChars(value));
     const std::string_view written(text, WriteShortest(text, value));
-    ASSERT_EQ(ScanDecimal(written, number), written.size()) << written;
-    ASSERT_EQ(Bits(ToDouble(number).value), Bits(value)) << written;
+    const DecimalReading reading = ReadDecimal(written);
+    ASSERT_EQ(reading.length, written.size()) << written;
+    ASSERT_EQ(Bits(reading.value), Bits(value)) << written;
 
     float single = 0;
     const auto low = static_cast<std::uint32_t>(pattern);
