@@ -61,6 +61,15 @@ constexpr Entry kCatalogue[] = {
     {MessageCode::DataFileUnreadable,
      "物理データファイルを開けないか、読み込めません。",
      "The physics data file cannot be opened or read."},
+    {MessageCode::NoDisplay,
+     "ウィンドウを開けません。ディスプレイに接続できませんでした ({0})。"
+     "ディスプレイのない所では scatrix-batch で同じシミュレーションを実行できます。",
+     "The window cannot open: no display could be opened ({0}). scatrix-batch runs the same "
+     "simulation without a display."},
+    {MessageCode::ScaleFactorIgnored,
+     "QT_SCALE_FACTOR={0} は 0 より大きい有限の数ではないため無視し、画面の倍率でウィンドウを開きます。",
+     "QT_SCALE_FACTOR={0} is not a finite number above 0 and is ignored: the window opens at "
+     "the screen's own scale."},
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ enum class MessageCode {
   DataFileNotFound,      // material.dat in none of the places; args: the places, one a line
   DataFileItemRefused,   // an item of the data file breaks a rule; args: file, item, line
   DataFileUnreadable,    // the data file cannot be opened or read, or is too large; no args
+  NoDisplay,             // the window found no display to open on; args: the settings that
+                         // name the display and the platform
+  ScaleFactorIgnored,    // QT_SCALE_FACTOR is no finite number above 0; args: its value
 };
 
 struct Message {

@@ -27,7 +27,6 @@ namespace {
 // of the innermost run's pump, so Starts nest to the bound and every press beyond it is not
 // taken.
 constexpr int kPresses = 5000;
-constexpr int kPhotonsPerRun = 100;
 
 std::string FixedClock() { return "12:34:56"; }
 
@@ -51,6 +50,7 @@ void PostPress(QPushButton* button, int press) {
 // What became of kPresses presses of Start posted from inside the runs of one Start clicked
 // in the window, and what held for each of them.
 struct Presses {
+  int photonsPerRun = 0;
   int posted = 0;
   int deepest = 0;
   int ran = 0, notTaken = 0, other = 0;
@@ -68,18 +68,19 @@ struct Presses {
 // Posts the presses from the pump's hook: at every pump call, or only when the press posted
 // before has been taken (`oneAtATime`), so every press is taken by the next pass. When the
 // first Start returns, the presses still queued are taken at depth 0 until all are answered.
-Presses PressDuringRuns(Shell& shell, bool oneAtATime) {
+Presses PressDuringRuns(Shell& shell, int photonsPerRun, bool oneAtATime) {
   shell.Load(FindMaterialFile(SCATRIX_BIN_DIR));
   shell.Show();
   QLineEdit* photons = shell.Window().Text(6);
   photons->selectAll();
-  QTest::keyClicks(photons, QString::number(kPhotonsPerRun));
+  QTest::keyClicks(photons, QString::number(photonsPerRun));
   QPushButton* start = shell.Window().Command(1);
   const std::string boundMessage =
       MessageText(Message{MessageCode::NestingLimit, {kMaxNestedRuns}}, Language::Japanese);
   const auto& reports = shell.Fields().Reports();
 
   Presses p;
+  p.photonsPerRun = photonsPerRun;
   bool pending = false;
   shell.Pump().SetHook([&] {
     const int depth = shell.Sim().runDepth;
@@ -129,7 +130,7 @@ void ExpectEveryPressAnswered(Shell& shell, const Presses& p) {
   EXPECT_EQ(p.wrongAtBound, 0) << "a press is not taken exactly when the bound's runs are open";
   EXPECT_EQ(p.wrongMessages, 0) << "told once in each outermost run that met the bound";
   EXPECT_EQ(shell.Sim().runDepth, 0);
-  EXPECT_EQ(shell.Sim().state.TotalPhotons, static_cast<std::int64_t>(kPhotonsPerRun) * p.ran);
+  EXPECT_EQ(shell.Sim().state.TotalPhotons, static_cast<std::int64_t>(p.photonsPerRun) * p.ran);
   std::printf("nesting: %d runs deep, %d presses ran, %d not taken, %d outermost runs\n", p.deepest,
               p.ran, p.notTaken, p.outermostRuns);
 }
@@ -142,7 +143,7 @@ TEST(NestingTest, StartsPressedDuringRunsNestToTheBoundAndNoFurther) {
   std::int64_t now = 0;
   Shell shell{FixedClock, Language::Japanese, [&] { return now += QtPump::kPassNs; },
               [&](std::int64_t ns) { now += ns; }};
-  const Presses p = PressDuringRuns(shell, true);
+  const Presses p = PressDuringRuns(shell, 100, true);
   ExpectEveryPressAnswered(shell, p);
   EXPECT_EQ(p.deepest, kMaxNestedRuns);
   EXPECT_GE(p.ran, kMaxNestedRuns);
@@ -168,10 +169,11 @@ TEST(NestingTest, StartsPressedDuringRunsNestToTheBoundAndNoFurther) {
 
 // The pump as in the program, on the steady clock, a press posted at every pump call: how deep
 // the runs nest depends on how many calls fall between passes, which the machine's load
-// decides; every press is still answered, never deeper than the bound, and told once.
+// decides; every press is still answered, never deeper than the bound, and told once. Short
+// runs, since on a loaded machine most presses run.
 TEST(NestingTest, StartsPressedAtEveryPumpOnTheSteadyClockStayWithinTheBound) {
   Shell shell{FixedClock};
-  const Presses p = PressDuringRuns(shell, false);
+  const Presses p = PressDuringRuns(shell, 20, false);
   ExpectEveryPressAnswered(shell, p);
 }
 
