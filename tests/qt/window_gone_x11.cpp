@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
     QWindow* handle = shell.Window().windowHandle();
     handle->destroy();
     handle->create();
-    QTest::qWait(200);
+    // Every event the X server sent for the two until now is taken, however slow it is.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
     endedEarly = shell.Sim().exitRequested;
   }
   auto destroyWindow = [&] {
