@@ -84,7 +84,7 @@ class DisplayOpening {
   ~DisplayOpening() {
     qInstallMessageHandler(previous_);
     for (const Held& held : held_) {
-      const QMessageLogContext context(Or(held.file), held.line, Or(held.function), held.category.c_str());
+      const QMessageLogContext context(NullIfEmpty(held.file), held.line, NullIfEmpty(held.function), held.category.c_str());
       qt_message_output(held.type, context, held.text);
     }
     held_.clear();
@@ -100,7 +100,7 @@ class DisplayOpening {
     QString text;
   };
 
-  static const char* Or(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+  static const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
   static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {

@@ -54,7 +54,7 @@ struct Presses {
   int posted = 0;
   int deepest = 0;
   int ran = 0, notTaken = 0, other = 0;
-  // Presses not taken with fewer than kMaxNestedRuns runs open, or not taken at the bound.
+  // Presses not taken with fewer than kMaxNestedRuns runs open, or taken with that many open.
   int wrongAtBound = 0;
   // Outermost runs whose count of bound messages is not one when a press inside was not
   // taken, or not zero when none was.
