@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ class DisplayOpening {
   }
   ~DisplayOpening() {
     qInstallMessageHandler(previous_);
+    const std::lock_guard lock(mutex_);
     for (const Held& held : held_) {
       const QMessageLogContext context(NullIfEmpty(held.file), held.line, NullIfEmpty(held.function), held.category.c_str());
       qt_message_output(held.type, context, held.text);
@@ -102,7 +104,9 @@ class DisplayOpening {
 
   static const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+  // Qt's threads may write messages too.
   static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::lock_guard lock(mutex_);
     if (type != QtFatalMsg) {
       held_.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
                        context.category ? context.category : "", context.line, text});
@@ -126,6 +130,7 @@ class DisplayOpening {
   static inline std::string settings_;
   static inline QtMessageHandler previous_ = nullptr;
   static inline std::vector<Held> held_;
+  static inline std::mutex mutex_;
 };
 
 }  // namespace
