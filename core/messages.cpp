@@ -77,6 +77,15 @@ constexpr Entry kCatalogue[] = {
     {MessageCode::ClockSettingRefused,
      "clock={0}: 時刻は HH:MM:SS または HH:MM:SS,HH:MM:SS の形で指定してください。",
      "clock={0}: give the time of day as HH:MM:SS or HH:MM:SS,HH:MM:SS."},
+    {MessageCode::NoDisplay,
+     "ウィンドウを開けません。ディスプレイに接続できませんでした ({0})。"
+     "ディスプレイのない所では scatrix-batch で同じシミュレーションを実行できます。",
+     "The window cannot open: no display could be opened ({0}). scatrix-batch runs the same "
+     "simulation without a display."},
+    {MessageCode::ScaleFactorIgnored,
+     "QT_SCALE_FACTOR={0} は 0 より大きい有限の数ではないため無視し、画面の倍率でウィンドウを開きます。",
+     "QT_SCALE_FACTOR={0} is not a finite number above 0 and is ignored: the window opens at "
+     "the screen's own scale."},
 };
 
 struct FileTypeEntry {

@@ -30,6 +30,9 @@ enum class MessageCode {
                          // the address, the HTTP status
   DataFileNoAnswer,      // the page asked for the data file and got no answer; args: the address
   ClockSettingRefused,   // the page's clock setting is not a time of day; args: the setting
+  NoDisplay,             // the window found no display to open on; args: the settings that
+                         // name the display and the platform
+  ScaleFactorIgnored,    // QT_SCALE_FACTOR is no finite number above 0; args: its value
 };
 
 struct Message {

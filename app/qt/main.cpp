@@ -1,8 +1,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,14 +60,88 @@ void RestartAtAFittingScale(char** originalArgv) {
   execv("/proc/self/exe", originalArgv);
 }
 
+// A QT_SCALE_FACTOR that is no finite number above 0 would leave a window of no size to be
+// seen, so it is unset before Qt reads it, with a word.
+void DropUnusableScaleFactor(scatrix::Language language) {
+  const QByteArray value = qgetenv("QT_SCALE_FACTOR");
+  if (value.isEmpty() || scatrix::UsableScaleFactor(value.toStdString())) return;
+  const scatrix::Message ignored{scatrix::MessageCode::ScaleFactorIgnored,
+                                 {scatrix::ShownValue(value.toStdString())}};
+  std::fprintf(stderr, "scatrix: %s\n", scatrix::MessageText(ignored, language).c_str());
+  qunsetenv("QT_SCALE_FACTOR");
+}
+
+// Lives while the application object is made. When Qt can start no platform (no display, one
+// that does not answer, an unknown QT_QPA_PLATFORM) it ends the process with a fatal message
+// that advises reinstalling. Meanwhile Qt's messages are held: at that fatal message the program
+// says in its own words that no display could be opened, gives the held messages as the
+// details, and ends with status 1; otherwise they go out when this ends, as Qt writes them.
+class DisplayOpening {
+ public:
+  DisplayOpening(scatrix::Language language, std::string settings) {
+    language_ = language;
+    settings_ = std::move(settings);
+    previous_ = qInstallMessageHandler(&Hold);
+  }
+  ~DisplayOpening() {
+    qInstallMessageHandler(previous_);
+    const std::lock_guard lock(mutex_);
+    for (const Held& held : held_) {
+      const QMessageLogContext context(NullIfEmpty(held.file), held.line, NullIfEmpty(held.function), held.category.c_str());
+      qt_message_output(held.type, context, held.text);
+    }
+    held_.clear();
+  }
+  DisplayOpening(const DisplayOpening&) = delete;
+  DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+  };
+
+  static const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+  // Qt's threads may write messages too.
+  static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::lock_guard lock(mutex_);
+    if (type != QtFatalMsg) {
+      held_.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+                       context.category ? context.category : "", context.line, text});
+      return;
+    }
+    std::string out = "scatrix: " +
+                      scatrix::MessageText(scatrix::Message{scatrix::MessageCode::NoDisplay, {settings_}},
+                                           language_) +
+                      "\n";
+    for (const Held& held : held_) {
+      out += "  ";
+      if (held.category != "default") out += held.category + ": ";
+      out += held.text.toStdString() + "\n";
+    }
+    std::fputs(out.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+
+  static inline scatrix::Language language_ = scatrix::Language::Japanese;
+  static inline std::string settings_;
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<Held> held_;
+  static inline std::mutex mutex_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) try {
   if (!scatrix::OpenClosedStandardDescriptors()) return scatrix::kProgramFailed;
   // The command line is read before the application object, so that --help, --version and a
   // refused option need no display.
-  const scatrix::WindowOptions options =
-      scatrix::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const scatrix::WindowOptions options = scatrix::ParseWindowOptions(args);
   if (!options.error.empty()) {
     std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(), scatrix::kWindowUsage);
     return 2;
@@ -81,9 +158,13 @@ int main(int argc, char** argv) try {
   scatrix::Clock clock = scatrix::SystemClock;
   if (options.clock) clock = *scatrix::FixedClockFromOption(*options.clock);
 
+  DropUnusableScaleFactor(language);
   std::vector<char*> originalArgv(argv, argv + argc + 1);
   scatrix::PrepareProcess();
+  std::optional<DisplayOpening> opening(std::in_place, language,
+                                        scatrix::DisplaySettings(args, std::getenv));
   QApplication app(argc, argv);
+  opening.reset();
   RestartAtAFittingScale(originalArgv.data());
   scatrix::ApplyWindowLook(app);
   scatrix::InstallToolkitTranslation(language);

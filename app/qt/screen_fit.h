@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace scatrix {
 
@@ -20,8 +21,13 @@ inline constexpr int kFrameBorder = 4;
 // The scale the fixed-size window (its client width x height in design pixels) is drawn at so
 // that it and its frame fit the available room: the current one when it fits, else the largest
 // that fits, but never below 1 (Qt's widgets are clipped at scales below 1). Empty when the
-// current scale fits or is 1 or less already; a window that does not fit at 1 scrolls inside the
-// room instead (Form2::FitInto).
+// current scale fits, is 1 or less already or is no finite number; a window that does not fit at
+// 1 scrolls inside the room instead (Form2::FitInto).
 std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int clientHeight);
+
+// Whether a value of QT_SCALE_FACTOR, read as Qt reads it, is a scale the window can be drawn
+// at: a finite number above 0. Qt takes any number it can read there, and at 0, below 0 or not
+// finite the window has no size that can be shown.
+bool UsableScaleFactor(std::string_view value);
 
 }  // namespace scatrix

@@ -31,8 +31,11 @@ void ShowStartupError(Language language, const DataFileError& error);
 // Simulation, and the buttons connected to the handlers.
 class Shell {
  public:
-  // The window in the language given (Japanese, as designed, unless asked otherwise).
-  explicit Shell(Clock clock, Language language = Language::Japanese);
+  // The window in the language given (Japanese, as designed, unless asked otherwise). The pump
+  // keeps its time by `pumpNow` and `pumpSleep` (a test drives it by a clock of its own).
+  explicit Shell(Clock clock, Language language = Language::Japanese,
+                 QtPump::NowNs pumpNow = QtPump::SteadyNs,
+                 QtPump::SleepNs pumpSleep = QtPump::SteadySleep);
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 

@@ -21,7 +21,10 @@ const char* const kWindowHelp =
     "  --version      the version, then exit\n"
     "  --help         this text, then exit\n"
     "\n"
-    "Qt's own options (-platform, -display, -style, ...) are taken as well.\n";
+    "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
+    "\n"
+    "The window needs a display (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM); without one it\n"
+    "says so and exits with status 1. scatrix-batch runs the same simulation without a display.\n";
 
 namespace {
 
@@ -92,6 +95,45 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
     if (!options.error.empty()) break;
   }
   return options;
+}
+
+std::string DisplaySettings(const std::vector<std::string>& args,
+                            const std::function<const char*(const char*)>& getEnv) {
+  std::optional<std::string> platform, display;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "-platform" || arg == "--platform") platform = args[++i];
+    else if (arg == "-display" || arg == "--display") display = args[++i];
+  }
+  std::string settings;
+  const auto add = [&](std::string_view name, std::string_view separator, const char* value) {
+    if (!settings.empty()) settings += ", ";
+    settings.append(name).append(separator) += ShownValue(value ? value : "");
+  };
+  if (platform) add("-platform", " ", platform->c_str());
+  else if (const char* value = getEnv("QT_QPA_PLATFORM")) add("QT_QPA_PLATFORM", "=", value);
+  if (display) add("-display", " ", display->c_str());
+  else add("DISPLAY", "=", getEnv("DISPLAY"));
+  if (const char* value = getEnv("WAYLAND_DISPLAY")) add("WAYLAND_DISPLAY", "=", value);
+  return settings;
+}
+
+std::string ShownValue(std::string_view value) {
+  constexpr std::size_t kLimit = 40;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : value.substr(0, kLimit)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  if (value.size() > kLimit) out += "...";
+  return out;
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/messages.h"
@@ -19,6 +21,16 @@ struct WindowOptions {
 };
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
+
+// The settings that choose the display the window opens on, as a message shows them: Qt's
+// -platform and -display options, else QT_QPA_PLATFORM (when set) and DISPLAY, and
+// WAYLAND_DISPLAY when set; e.g. "QT_QPA_PLATFORM=bogus, DISPLAY=:0", or "DISPLAY=" when DISPLAY
+// is unset or empty. `getEnv` reads a variable (nullptr when unset), as std::getenv does.
+std::string DisplaySettings(const std::vector<std::string>& args,
+                            const std::function<const char*(const char*)>& getEnv);
+// A value from the command line or the environment as a one-line message may show it: printable
+// ASCII as it is, every other byte as \xNN, cut after 40 bytes.
+std::string ShownValue(std::string_view value);
 
 extern const char* const kWindowUsage;
 extern const char* const kWindowHelp;

@@ -9,14 +9,13 @@ trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch
 source "$(dirname "${BASH_SOURCE[0]}")/start_window.sh"
 
-# run NAME CLOCK: the window after 50 photons, as $scratch/NAME.png
+# run NAME CLOCK: the window after a Start of its 100 photons, as $scratch/NAME.png
 run() {
   start_window -- --lang ja --clock "$2"
-  # Text6 (photons per run) at (536..601, 640..662), Start at (584..665, 704..737).
-  xdotool mousemove --window "$window" 570 650 click --repeat 3 1 type 50
+  settled_shot "$scratch/before.png"
+  # Start at (584..665, 704..737).
   xdotool mousemove --window "$window" 620 718 click 1
-  sleep 2
-  import -window "$window" "$scratch/$1.png"
+  settled_shot "$scratch/$1.png" "$scratch/before.png"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }

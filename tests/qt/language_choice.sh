@@ -18,11 +18,11 @@ shot() {
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
   start_window "${envs[@]}" -- --clock 10:00:00 "$@"
-  import -window "$window" "$scratch/$name.png"
+  settled_shot "$scratch/$name.png"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }
-same() { [ "$(compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1 || true)" = 0 ]; }
+same() { pictures_equal "$scratch/$1.png" "$scratch/$2.png"; }
 
 shot en LANG=C -- --lang en
 shot ja LANG=en_US.UTF-8 -- --lang ja

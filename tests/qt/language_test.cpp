@@ -2,6 +2,10 @@
 // and their fit in the fixed layout, reports and the start-up error in the window's language.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -97,6 +101,32 @@ TEST(WindowOptions, TakesItsOwnAndQtsOptionsAndRefusesAnyOther) {
     EXPECT_EQ(got.clock, c.clock) << line;
     EXPECT_EQ(got.help, c.help) << line;
     EXPECT_EQ(got.version, c.version) << line;
+  }
+}
+
+TEST(WindowOptions, DisplaySettingsNameWhatChoseTheDisplay) {
+  const struct {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* shown;
+  } kCases[] = {
+      {{}, {}, "DISPLAY="},
+      {{}, {{"DISPLAY", ""}}, "DISPLAY="},
+      {{"--lang", "en"}, {{"DISPLAY", ":59"}}, "DISPLAY=:59"},
+      {{}, {{"QT_QPA_PLATFORM", "bogus"}, {"DISPLAY", ":0"}}, "QT_QPA_PLATFORM=bogus, DISPLAY=:0"},
+      {{"-platform", "xcb", "-display", ":61"}, {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}},
+       "-platform xcb, -display :61"},
+      {{"--platform", "wayland"}, {{"WAYLAND_DISPLAY", "wayland-1"}},
+       "-platform wayland, DISPLAY=, WAYLAND_DISPLAY=wayland-1"},
+      {{}, {{"DISPLAY", "\x1b[2J\xe2\x80\xae:0"}}, "DISPLAY=\\x1b[2J\\xe2\\x80\\xae:0"},
+      {{}, {{"DISPLAY", std::string(50, 'x')}}, "DISPLAY=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+  };
+  for (const auto& c : kCases) {
+    const auto get = [&](const char* name) -> const char* {
+      const auto found = c.env.find(name);
+      return found == c.env.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(DisplaySettings(c.args, get), c.shown);
   }
 }
 

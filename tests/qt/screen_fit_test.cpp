@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +45,27 @@ TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoesDownTo1) {
     EXPECT_TRUE(Form2::kWidth * larger + 2 * kFrameBorder > width ||
                 Form2::kHeight * larger + kFrameTitle + kFrameBorder > height);
   }
+}
+
+// A scale that is no finite number (a QT_SCALE_FACTOR of nan reaches Qt's ratio) gives no
+// fitting scale, so the program does not start itself again at one.
+TEST(ScreenFit, AScaleThatIsNoNumberHasNoFittingScale) {
+  for (const double ratio : {std::nan(""), HUGE_VAL}) {
+    EXPECT_FALSE(FittingScale({ratio, -2147483647 - 1, -2147483647 - 1}, Form2::kWidth, Form2::kHeight))
+        << ratio;
+  }
+}
+
+TEST(ScreenFit, AScaleFactorIsUsableWhenItIsAFiniteNumberAbove0) {
+  const struct {
+    const char* value;
+    bool usable;
+  } kCases[] = {
+      {"1", true},     {"2.5", true},   {" 1.25 ", true}, {"1e-1", true}, {"0", false},
+      {"-0", false},   {"-1", false},   {"nan", false},   {"inf", false}, {"-inf", false},
+      {"1e400", false}, {"abc", false}, {"1.5x", false},  {"", false},    {"0x2", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(UsableScaleFactor(c.value), c.usable) << '"' << c.value << '"';
 }
 
 // A room lower than the window (1366 x 768 less a frame): the window takes the room, its controls

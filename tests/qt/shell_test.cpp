@@ -17,6 +17,7 @@
 #include "app/handlers.h"
 #include "app/qt/picture_box.h"
 #include "app/qt/shell.h"
+#include "tests/qt/run_cues.h"
 
 namespace scatrix {
 namespace {
@@ -114,19 +115,22 @@ TEST_F(ShellTest, ExitDuringANestedRunEndsTheProgramWithStatusZero) {
   bool innerWasRunningAtExit = false;
   bool outerWasRunningAtExit = false;
   std::int64_t photonsBeforeInner = 0;
-  QTimer::singleShot(0, [&] {
-    Click(1);
-    outerReturned = true;
-  });
-  QTimer::singleShot(100, [&] {
-    photonsBeforeInner = shell.Sim().state.TotalPhotons;
+  const auto photons = [&] { return shell.Sim().state.TotalPhotons; };
+  testing::RunCues cues(shell);
+  cues.When([&] { return photons() >= 10; }, [&] {
+    photonsBeforeInner = photons();
     Click(1);
     innerReturned = true;
   });
-  QTimer::singleShot(200, [&] {
-    innerWasRunningAtExit = !innerReturned && photonsBeforeInner > 0;
+  cues.When([&] { return photons() >= photonsBeforeInner + 10; }, [&] {
+    innerWasRunningAtExit = !innerReturned && shell.Sim().runDepth == 2;
     outerWasRunningAtExit = !outerReturned;
     Click(2);
+  });
+  QTimer::singleShot(0, [&] {
+    Click(1);
+    outerReturned = true;
+    if (!cues.Done()) QApplication::exit(1);
   });
   const int status = QApplication::exec();
   EXPECT_EQ(status, 0);
@@ -155,27 +159,31 @@ TEST_F(ShellTest, ARefusalDuringARunOpensNoModalLoopAndTheProgramStillEndsAtOnce
     StartOutcome refused = StartOutcome::Ran;
     bool modalSeen = false;
     bool refusalReturned = false;
-    bool refusalReturnedInTime = false;
+    bool eventsTakenInsideTheRefusal = false;
     bool boxShown = false;
     std::int64_t photonsAtRefusal = 0;
     std::int64_t photonsLater = 0;
-    QTimer::singleShot(0, [&] {
-      shell.Window().Command(1)->click();
-      outer = shell.LastStartOutcome();
-    });
-    QTimer::singleShot(50, [&] {
+    const auto total = [&] { return shell.Sim().state.TotalPhotons; };
+    testing::RunCues cues(shell);
+    cues.When([&] { return total() >= 10; }, [&] {
       QLineEdit* kv = shell.Window().Text(1);
       kv->selectAll();
       QTest::keyClicks(kv, QStringLiteral("1"));
-      photonsAtRefusal = shell.Sim().state.TotalPhotons;
+      photonsAtRefusal = total();
+      // Taken by the next event loop to run: the run's next pass, unless the refused Start
+      // waits in a loop of its own, which is then ended.
+      QTimer::singleShot(0, [&] {
+        if (refusalReturned) return;
+        eventsTakenInsideTheRefusal = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
       shell.Window().Command(1)->click();
       refused = shell.LastStartOutcome();
       refusalReturned = true;
     });
-    QTimer::singleShot(150, [&] {
+    cues.When([&] { return total() >= photonsAtRefusal + 10; }, [&] {
       modalSeen = QApplication::activeModalWidget() != nullptr;
-      refusalReturnedInTime = refusalReturned;
-      photonsLater = shell.Sim().state.TotalPhotons;
+      photonsLater = total();
       QMessageBox* box = shell.Fields().RunReportBox();
       boxShown = box && box->isVisible() && !box->isModal() &&
                  box->text().toStdString() == MessageText(Message{MessageCode::TubeVoltageTooLow},
@@ -186,10 +194,15 @@ TEST_F(ShellTest, ARefusalDuringARunOpensNoModalLoopAndTheProgramStillEndsAtOnce
         shell.Window().close();
       }
     });
+    QTimer::singleShot(0, [&] {
+      shell.Window().Command(1)->click();
+      outer = shell.LastStartOutcome();
+      if (!cues.Done()) QApplication::exit(1);
+    });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(refused, StartOutcome::Refused);
     EXPECT_FALSE(modalSeen);
-    EXPECT_TRUE(refusalReturnedInTime) << "the refused Start returned at once";
+    EXPECT_FALSE(eventsTakenInsideTheRefusal) << "the refused Start returned at once";
     EXPECT_TRUE(boxShown);
     EXPECT_GT(photonsAtRefusal, 0);
     EXPECT_GT(photonsLater, photonsAtRefusal) << "the run went on after the report";
@@ -224,13 +237,15 @@ TEST_F(ShellTest, TheWindowDestroyedUnderARunEndsTheProgram) {
   Type(6, "100000000");
   StartOutcome outcome = StartOutcome::Ran;
   std::int64_t photonsAtDestroy = 0;
+  testing::RunCues cues(shell);
+  cues.When([&] { return shell.Sim().state.TotalPhotons >= 10; }, [&] {
+    photonsAtDestroy = shell.Sim().state.TotalPhotons;
+    shell.Window().windowHandle()->destroy();
+  });
   QTimer::singleShot(0, [&] {
     Click(1);
     outcome = shell.LastStartOutcome();
-  });
-  QTimer::singleShot(50, [&] {
-    photonsAtDestroy = shell.Sim().state.TotalPhotons;
-    shell.Window().windowHandle()->destroy();
+    if (!cues.Done()) QApplication::exit(1);
   });
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_GT(photonsAtDestroy, 0);

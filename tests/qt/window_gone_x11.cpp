@@ -20,6 +20,7 @@
 #include "app/handlers.h"
 #include "app/qt/fonts.h"
 #include "app/qt/shell.h"
+#include "tests/qt/run_cues.h"
 
 int main(int argc, char** argv) {
   const bool inRun = argc > 1 && std::strcmp(argv[1], "run") == 0;
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
     QWindow* handle = shell.Window().windowHandle();
     handle->destroy();
     handle->create();
-    QTest::qWait(200);
+    // Every event the X server sent for the two until now is taken, however slow it is.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
     endedEarly = shell.Sim().exitRequested;
   }
   auto destroyWindow = [&] {
@@ -52,18 +55,20 @@ int main(int argc, char** argv) {
 
   bool runReturned = false;
   std::int64_t photonsAtDestroy = 0;
+  scatrix::testing::RunCues cues(shell);
   if (inRun) {
     QLineEdit* photons = shell.Window().Text(6);
     photons->selectAll();
     QTest::keyClicks(photons, QStringLiteral("100000000"));
+    // Taken at a pass of the run's pump, once the run is under way.
+    cues.When([&] { return shell.Sim().state.TotalPhotons >= 10; }, [&] {
+      photonsAtDestroy = shell.Sim().state.TotalPhotons;
+      destroyWindow();
+    });
     QTimer::singleShot(0, [&] {
       shell.Window().Command(1)->click();
       runReturned = true;
-    });
-    // Taken at a pass of the run's pump, once the run is under way.
-    QTimer::singleShot(300, [&] {
-      photonsAtDestroy = shell.Sim().state.TotalPhotons;
-      destroyWindow();
+      if (!cues.Done()) QCoreApplication::exit(1);
     });
   } else {
     QTimer::singleShot(100, destroyWindow);

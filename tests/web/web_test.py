@@ -429,7 +429,7 @@ def test_nested_start_clear_and_answers(ctx, browser, site):
       requestAnimationFrame(() => requestAnimationFrame(() => done([performance.now() - begun,
           document.body.dataset.running])));""")
     assert frames[1] != '0', 'the run ended before the page was asked'
-    assert Count(browser) > before, 'the run did not go on'
+    WaitCount(browser, before + 1)
     WaitIdle(browser)
     assert Count(browser) == 1200000, Fields(browser)
     # Clear during a run wipes the counters and the run goes on counting from zero.
