@@ -7,7 +7,7 @@
 namespace scatrix {
 
 // The three drawing surfaces of the window rendered off screen, for scatrix-batch --picture.
-// Provided by the loadable module libscatrix_picture.so (built from app/qt/picture_module.cpp),
+// Provided by the loadable module libscatrix_picture.so (built from desktop/picture_module.cpp),
 // so that a batch run loads the toolkit only when a picture is asked for.
 class PictureExport {
  public:

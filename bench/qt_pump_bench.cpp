@@ -6,9 +6,9 @@
 #include <QApplication>
 
 #include "app/handlers.h"
-#include "app/qt/fonts.h"
-#include "app/qt/picture_box.h"
-#include "app/qt/shell.h"
+#include "desktop/fonts.h"
+#include "desktop/picture_box.h"
+#include "desktop/shell.h"
 
 namespace {
 

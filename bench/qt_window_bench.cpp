@@ -37,9 +37,9 @@
 #include <QTest>
 
 #include "app/handlers.h"
-#include "app/qt/fonts.h"
-#include "app/qt/picture_box.h"
-#include "app/qt/shell.h"
+#include "desktop/fonts.h"
+#include "desktop/picture_box.h"
+#include "desktop/shell.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <QTimer>
 
 #include "app/handlers.h"
-#include "app/qt/fonts.h"
-#include "app/qt/shell.h"
+#include "desktop/fonts.h"
+#include "desktop/shell.h"
 
 namespace {
 

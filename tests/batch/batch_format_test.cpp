@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/recording_surface.h"
-#include "tools/batch/json.h"
-#include "tools/batch/trace_surface.h"
+#include "batch/json.h"
+#include "batch/trace_surface.h"
 
 namespace scatrix::batch {
 namespace {

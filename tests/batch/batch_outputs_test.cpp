@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tests/batch/child_process.h"
-#include "tools/batch/json.h"
+#include "batch/json.h"
 
 namespace {
 

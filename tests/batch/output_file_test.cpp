@@ -1,4 +1,4 @@
-#include "tools/batch/output_file.h"
+#include "batch/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

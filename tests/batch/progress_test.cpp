@@ -1,4 +1,4 @@
-#include "tools/batch/progress.h"
+#include "batch/progress.h"
 
 #include <gtest/gtest.h>
 

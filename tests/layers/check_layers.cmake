@@ -6,9 +6,10 @@
 #   physics/                          (a leaf)
 #   core/                             physics
 #   source/ transport/ views/         core physics
-#   app/ (without app/qt)             source transport views core physics
-#   app/qt/, tools/batch/, web/       app and everything below (the shells; none includes another,
-#                                     except that tools/batch uses the picture module of app/qt)
+#   app/                              source transport views core physics
+#   desktop/, web/, batch/            app and everything below (the shells; none includes another,
+#                                     except that batch uses the picture module of desktop)
+#   tools/material/                   physics (a developer tool, not a shell)
 cmake_minimum_required(VERSION 3.20)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -20,10 +21,10 @@ set(allowed_source source core physics)
 set(allowed_transport transport core physics)
 set(allowed_views views core physics)
 set(allowed_app app source transport views core physics)
-set(allowed_app/qt app/qt app source transport views core physics)
-set(allowed_tools/batch tools/batch app/qt app source transport views core physics)
-set(allowed_tools/material tools/material physics)
+set(allowed_desktop desktop app source transport views core physics)
 set(allowed_web web app source transport views core physics)
+set(allowed_batch batch desktop app source transport views core physics)
+set(allowed_tools/material tools/material physics)
 set(toolkit_free physics core source transport views app tools/material)
 
 set(faults "")
@@ -31,7 +32,7 @@ set(faults "")
 # The layer of a path below ROOT: the longest folder of the table that holds it.
 function(layer_of path out)
   set(result "")
-  foreach(candidate app/qt tools/batch tools/material web physics core source transport views app)
+  foreach(candidate desktop web batch tools/material physics core source transport views app)
     string(LENGTH "${candidate}/" n)
     string(SUBSTRING "${path}" 0 ${n} head)
     if(head STREQUAL "${candidate}/")
@@ -44,7 +45,8 @@ endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}"
   "${ROOT}/physics/*" "${ROOT}/core/*" "${ROOT}/source/*" "${ROOT}/transport/*"
-  "${ROOT}/views/*" "${ROOT}/app/*" "${ROOT}/tools/*" "${ROOT}/web/*")
+  "${ROOT}/views/*" "${ROOT}/app/*" "${ROOT}/desktop/*" "${ROOT}/web/*" "${ROOT}/batch/*"
+  "${ROOT}/tools/*")
 foreach(file IN LISTS files)
   if(NOT file MATCHES "\\.(h|hpp|cpp|cc)$")
     continue()

@@ -70,7 +70,7 @@ class Context:
         self.batch = batch
         self.work = work
         self.catalogue = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
-                                      'app', 'qt', 'translations', 'scatrix_en.ts')
+                                      'desktop', 'translations', 'scatrix_en.ts')
 
     def run_batch(self, name, *options):
         """scatrix-batch with the options; its JSON, and the paths of its picture and trace."""

@@ -1,0 +1,60 @@
+#include <array>
+#include <memory>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+
+#include "app/picture_export.h"
+#include "desktop/fonts.h"
+#include "desktop/image_surface.h"
+#include "core/raster.h"
+
+namespace {
+
+// The three pictures of the window drawn off screen at the design's scale and composed by the
+// shared raster as the window places them, borders included.
+class OffscreenPictures : public scatrix::PictureExport {
+ public:
+  OffscreenPictures()
+      : surfaces_{std::make_unique<scatrix::ImageSurface>(1),
+                  std::make_unique<scatrix::ImageSurface>(2),
+                  std::make_unique<scatrix::ImageSurface>(3)} {}
+
+  scatrix::DrawingSurface& Surface(int picture) override {
+    return *surfaces_.at(static_cast<std::size_t>(picture < 1 || picture > 3 ? 0 : picture - 1));
+  }
+
+  bool EncodePng(std::string& png, std::string& error) override {
+    const scatrix::Raster page =
+        scatrix::ComposePictures(*surfaces_[0], *surfaces_[1], *surfaces_[2]);
+    const QImage image(reinterpret_cast<const uchar*>(page.Bits()), page.Width(), page.Height(),
+                       page.BytesPerLine(), QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+      error = "the picture could not be encoded as PNG";
+      return false;
+    }
+    png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+  }
+
+ private:
+  std::array<std::unique_ptr<scatrix::ImageSurface>, 3> surfaces_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) scatrix::PictureExport* ScatrixOpenPictureExport() {
+  static int argc = 1;
+  static char name[] = "scatrix-picture";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
+  }
+  scatrix::InstallDesignFonts();
+  return new OffscreenPictures();
+}
