@@ -1,28 +1,12 @@
 #include "web/canvas_surface.h"
 
-#include <string>
-
-#include <emscripten.h>
+#include "web/page_bridge.h"
 
 namespace scatrix::web {
 
-namespace {
-
-// clang-format off
-EM_JS(void, PagePresent, (int picture, std::uint8_t* bytes, int size), {
-  ScatrixPage.Present(picture, HEAPU8.buffer, bytes, size);
-});
-EM_JS(void, PageDrawText, (int picture, std::uint8_t* bytes, int x, int y, const char* text), {
-  ScatrixPage.DrawText(picture, HEAPU8.buffer, bytes, x, y, UTF8ToString(text));
-});
-// clang-format on
-
-}  // namespace
-
 void CanvasSurface::DrawText(int x, int y, std::string_view text) {
   ToBytes();
-  const std::string s(text);
-  PageDrawText(picture_, bytes_.data(), x, y, s.c_str());
+  page::DrawText(picture_, bytes_.data(), x, y, text);
   FromBytes();
 }
 
@@ -56,7 +40,7 @@ void CanvasSurface::Present() {
   if (!TakeDirty() && shown_) return;
   shown_ = true;
   ToBytes();
-  PagePresent(picture_, bytes_.data(), static_cast<int>(bytes_.size()));
+  page::ShowPicture(picture_, bytes_.data(), static_cast<int>(bytes_.size()));
 }
 
 }  // namespace scatrix::web

@@ -1,10 +1,8 @@
-// The browser edition: the window's handlers on a page. The page (shell.js) builds the controls
-// this module describes from the layout table, shows what the raster drew and the fields hold,
-// and queues the user's clicks and edits; the module takes the queue in its event pump, so a run
-// behaves as in the window: a Start taken there runs nested, Clear wipes and the run goes on,
-// Exit stops every run.
-
-#include <emscripten.h>
+// The browser edition: the window's handlers on a page. The page (page/page.js) builds the
+// controls this module describes from the layout table, shows what the raster drew and the
+// fields hold, and queues the user's clicks and edits; the module takes the queue in its event
+// pump, so a run behaves as in the window: a Start taken there runs nested, Clear wipes and the
+// run goes on, Exit stops every run. The module reaches the page only through page_bridge.h.
 
 #include <iterator>
 #include <memory>
@@ -17,47 +15,13 @@
 #include "core/printable.h"
 #include "core/simulation.h"
 #include "web/canvas_surface.h"
-#include "web/page.h"
+#include "web/page_bridge.h"
 #include "web/web_form.h"
 #include "web/web_pump.h"
 
 namespace scatrix::web {
 
 namespace {
-
-// clang-format off
-EM_JS(void, PageSetTitle, (const char* text), { ScatrixPage.SetTitle(UTF8ToString(text)); });
-EM_JS(void, PageSetSize, (int width, int height), { ScatrixPage.SetSize(width, height); });
-EM_JS(void, PageAddControl, (const char* kind, const char* name, int left, int top, int width,
-                             int height, const char* caption, const char* face, int pixels,
-                             int colour, const char* tooltip), {
-  ScatrixPage.AddControl({kind: UTF8ToString(kind), name: UTF8ToString(name), left: left,
-                          top: top, width: width, height: height, caption: UTF8ToString(caption),
-                          face: UTF8ToString(face), pixels: pixels,
-                          colour: '#' + (colour >>> 0).toString(16).padStart(6, '0'),
-                          tooltip: tooltip ? UTF8ToString(tooltip) : ""});
-});
-EM_JS(void, PageAddPicture, (int picture, int left, int top, int width, int height, int border,
-                             int deviceWidth, int deviceHeight, double scale, int background,
-                             int text, const char* font), {
-  const css = function (c) { return '#' + (c & 0xFFFFFF).toString(16).padStart(6, '0'); };
-  ScatrixPage.AddPicture(picture, left, top, width, height, border, deviceWidth, deviceHeight,
-                         scale, css(background), css(text), UTF8ToString(font));
-});
-EM_JS(void, PageEndCaptionAt, (const char* caption, const char* field, int gap), {
-  ScatrixPage.EndCaptionAt(UTF8ToString(caption), UTF8ToString(field), gap);
-});
-EM_JS(void, PageSetTabChain, (const char* const* names, int count), {
-  const chain = [];
-  for (let i = 0; i < count; ++i) chain.push(UTF8ToString(HEAP32[(names >> 2) + i]));
-  ScatrixPage.SetTabChain(chain);
-});
-EM_JS(double, PageDevicePixelRatio, (), { return ScatrixPage.devicePixelRatio; });
-EM_JS(void, PageShowForm, (), { ScatrixPage.ShowForm(); });
-EM_JS(void, PageShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
-EM_JS(void, PageShowEnded, (), { ScatrixPage.ShowEnded(); });
-EM_JS(void, PageRunDepth, (int depth), { ScatrixPage.RunDepth(depth); });
-// clang-format on
 
 // The text with every `from` in it replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -73,11 +37,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // language and naming the file by the address the page asked for: the window's heading, then
 // where the fault lies. In English that is the reader's own report, which also names the rule
 // broken.
-std::string DataFileReport(const PageDataFile& file, const DataFileError* error,
+std::string DataFileReport(const page::DataFile& file, const DataFileError* error,
                            Language language) {
   std::string where;
   if (error == nullptr) {
-    where = file.answer == PageDataFile::kNoAnswer
+    where = file.answer == page::DataFile::kNoAnswer
                 ? MessageText(Message{MessageCode::DataFileNoAnswer, {file.address}}, language)
                 : MessageText(Message{MessageCode::DataFileNotReceived,
                                       {file.address, std::to_string(file.answer)}},
@@ -127,41 +91,42 @@ const char* KindCss(layout::ControlKind kind) {
 
 // The form from the layout table, in CSS pixels (one to a window pixel).
 void BuildPage(Language language, const RasterSurface* pictures[]) {
-  PageSetTitle(layout::kCaption);
-  PageSetSize(layout::kClientWidth, layout::kClientHeight);
+  page::SetTitle(layout::kCaption);
+  page::SetSize(layout::kClientWidth, layout::kClientHeight);
   for (int n = 1; n <= layout::kPictureCount; ++n) {
     const RasterSurface& picture = *pictures[n - 1];
     const layout::Picture& row = picture.Layout();
     const layout::PixelRect outer = picture.Outer();
     const std::string font =
         std::to_string(layout::PointsToPixels(row.points)) + "px " + FaceCss(row.face, language);
-    PageAddPicture(n, outer.left, outer.top, outer.width, outer.height, layout::kPictureBorder,
-                   picture.Pixels().Width(), picture.Pixels().Height(), picture.Scale(),
-                   static_cast<int>(row.background), static_cast<int>(row.textColour),
-                   font.c_str());
+    page::AddPicture(n, outer.left, outer.top, outer.width, outer.height, layout::kPictureBorder,
+                     picture.Pixels().Width(), picture.Pixels().Height(), picture.Scale(),
+                     static_cast<int>(row.background), static_cast<int>(row.textColour),
+                     font.c_str());
   }
   for (const layout::Control& row : layout::kControls) {
     const layout::PixelRect box = layout::ToPixels(row.twips);
-    PageAddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
-                   row.caption, FaceCss(row.face, language), layout::PointsToPixels(row.points),
-                   static_cast<int>(row.colour), row.tooltip);
+    page::AddControl(KindCss(row.kind), row.name, box.left, box.top, box.width, box.height,
+                     row.caption, FaceCss(row.face, language), layout::PointsToPixels(row.points),
+                     static_cast<int>(row.colour), row.tooltip);
   }
   if (language == Language::English) {
     for (const layout::CaptionOfField& pair : layout::kCaptionsOfFields) {
-      PageEndCaptionAt(pair.caption, pair.field, layout::kCaptionGap);
+      page::EndCaptionAt(pair.caption, pair.field, layout::kCaptionGap);
     }
   }
-  PageSetTabChain(layout::kTabChain, static_cast<int>(std::size(layout::kTabChain)));
+  page::SetTabChain(layout::kTabChain, static_cast<int>(std::size(layout::kTabChain)));
   for (const layout::PanelLine& row : layout::kPanelLines) {
-    PageAddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),
-                   layout::TwipsToPixels(row.x2), layout::TwipsToPixels(row.y2), "", "", 0,
-                   static_cast<int>(row.colour), nullptr);
+    page::AddControl("line", row.name, layout::TwipsToPixels(row.x1),
+                     layout::TwipsToPixels(row.y1), layout::TwipsToPixels(row.x2),
+                     layout::TwipsToPixels(row.y2), "", "", 0, static_cast<int>(row.colour),
+                     nullptr);
   }
 }
 
-class WebShell {
+class WebApp {
  public:
-  WebShell(Language language, double devicePixelRatio, Clock clock)
+  WebApp(Language language, double devicePixelRatio, Clock clock)
       : form_(language),
         picture1_(1, devicePixelRatio),
         picture2_(2, devicePixelRatio),
@@ -170,33 +135,33 @@ class WebShell {
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
   // Build the page, Load, show the form, then take the user's events until Exit.
-  void Run(Language language, const PageDataFile& dataFile) {
+  void Run(Language language, const page::DataFile& dataFile) {
     const RasterSurface* pictures[] = {&picture1_, &picture2_, &picture3_};
     BuildPage(language, pictures);
-    if (dataFile.answer != PageDataFile::kReceived) {
-      PageShowRefusal(DataFileReport(dataFile, nullptr, language).c_str());
+    if (dataFile.answer != page::DataFile::kReceived) {
+      page::ShowRefusal(DataFileReport(dataFile, nullptr, language));
       return;
     }
     try {
       Load(sim_, dataFile.path);
     } catch (const DataFileError& error) {
-      PageShowRefusal(DataFileReport(dataFile, &error, language).c_str());
+      page::ShowRefusal(DataFileReport(dataFile, &error, language));
       return;
     }
     Present();
-    PageShowForm();
+    page::ShowForm();
     while (!sim_.exitRequested) {
-      WaitForEvent();
+      page::WaitForEvent();
       Drain();
     }
-    PageShowEnded();
+    page::ShowEnded();
   }
 
  private:
   void Present() {
     if (shownDepth_ != sim_.runDepth) {
       shownDepth_ = sim_.runDepth;
-      PageRunDepth(shownDepth_);
+      page::ShowRunDepth(shownDepth_);
     }
     form_.Flush();
     picture1_.Present();
@@ -206,36 +171,36 @@ class WebShell {
 
   void Drain() {
     while (!sim_.exitRequested) {
-      const PageEvent event = TakeEvent();
-      if (event.kind == EventKind::None) return;
+      const page::Event event = page::TakeEvent();
+      if (event.kind == page::EventKind::None) return;
       Dispatch(event);
     }
   }
 
-  void Dispatch(const PageEvent& event) {
+  void Dispatch(const page::Event& event) {
     switch (event.kind) {
-      case EventKind::Start:
+      case page::EventKind::Start:
         Start(sim_);
         Present();
         break;
-      case EventKind::Clear:
+      case page::EventKind::Clear:
         Clear(sim_);
         Present();
         break;
-      case EventKind::Exit:
+      case page::EventKind::Exit:
         Exit(sim_);
         break;
-      case EventKind::Edit:
+      case page::EventKind::Edit:
         if (event.slot >= 1 && event.slot <= kFieldCount) {
           form_.Edited(FieldAt(event.slot), event.text);
         }
         break;
-      case EventKind::Check:
+      case page::EventKind::Check:
         if (event.slot >= 1 && event.slot <= kCheckCount) {
           form_.Toggled(static_cast<Check>(event.slot), event.text == "1");
         }
         break;
-      case EventKind::None:
+      case page::EventKind::None:
         break;
     }
   }
@@ -251,20 +216,20 @@ class WebShell {
 }  // namespace
 
 int Main() {
-  const Language language = AskedLanguage();
+  const Language language = page::AskedLanguage();
   Clock clock = SystemClock;
-  const std::string setting = ClockSetting();
+  const std::string setting = page::ClockSetting();
   if (!setting.empty()) {
     std::optional<Clock> fixed = FixedClockFromOption(setting);
     if (!fixed) {
       const Message refused{MessageCode::ClockSettingRefused, {Printable(setting)}};
-      PageShowRefusal(MessageText(refused, language).c_str());
+      page::ShowRefusal(MessageText(refused, language));
       return 0;
     }
     clock = std::move(*fixed);
   }
-  auto shell = std::make_unique<WebShell>(language, PageDevicePixelRatio(), std::move(clock));
-  shell->Run(language, DataFileOfPage());
+  auto app = std::make_unique<WebApp>(language, page::DevicePixelRatio(), std::move(clock));
+  app->Run(language, page::DataFileOfPage());
   return 0;
 }
 

@@ -1,21 +1,8 @@
 #include "web/web_form.h"
 
-#include <emscripten.h>
+#include "web/page_bridge.h"
 
 namespace scatrix::web {
-
-namespace {
-
-// clang-format off
-EM_JS(void, PageSetField, (int slot, const char* text), {
-  ScatrixPage.SetField(slot, UTF8ToString(text));
-});
-EM_JS(void, PageSetChecked, (int slot, int checked), { ScatrixPage.SetChecked(slot, !!checked); });
-EM_JS(void, PageReport, (const char* text), { ScatrixPage.Report(UTF8ToString(text)); });
-EM_JS(void, PageHideForm, (), { ScatrixPage.HideForm(); });
-// clang-format on
-
-}  // namespace
 
 void WebForm::SetText(Field field, std::string_view text) {
   fields_.SetText(field, text);
@@ -31,14 +18,14 @@ void WebForm::SetCount(Field field, std::int64_t value) {
 
 void WebForm::SetChecked(Check box, bool checked) {
   checks_[Slot(box)] = checked;
-  PageSetChecked(Slot(box), checked ? 1 : 0);
+  page::SetChecked(Slot(box), checked);
 }
 
 void WebForm::Report(const Message& message) {
-  PageReport(MessageText(message, language_).c_str());
+  page::Report(MessageText(message, language_));
 }
 
-void WebForm::Hide() { PageHideForm(); }
+void WebForm::Hide() { page::HideForm(); }
 
 void WebForm::Flush() {
   if (!anyDirty_) return;
@@ -46,7 +33,7 @@ void WebForm::Flush() {
   for (int slot = 1; slot <= kFieldCount; ++slot) {
     if (!dirty_[slot]) continue;
     dirty_[slot] = false;
-    PageSetField(slot, fields_.Text(FieldAt(slot)).c_str());
+    page::SetField(slot, fields_.Text(FieldAt(slot)));
   }
 }
 

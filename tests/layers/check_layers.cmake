@@ -1,5 +1,6 @@
 # Fails when a source file includes a folder above its own layer, when a toolkit-free folder
-# includes Qt, or when a CMake file globs its sources. Run as
+# includes Qt, when a file other than the page's bridge (web/page_bridge.cpp) includes
+# Emscripten's headers, or when a CMake file globs its sources. Run as
 #   cmake -DROOT=<source dir> -P check_layers.cmake
 #
 # The layers, bottom up; each may include itself and what is listed for it:
@@ -71,6 +72,9 @@ foreach(file IN LISTS files)
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|qt[a-z]*/)" AND layer IN_LIST toolkit_free)
       string(APPEND faults "  ${file} (${layer}) includes the toolkit: ${line}\n")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<emscripten"
+           AND NOT file STREQUAL "web/page_bridge.cpp")
+      string(APPEND faults "  ${file} includes Emscripten outside the page's bridge: ${line}\n")
     endif()
   endforeach()
 endforeach()
@@ -90,4 +94,5 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "Includes or CMake files that break the layering:\n${faults}")
 endif()
-message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, no globs")
+message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, "
+  "Emscripten in the page's bridge alone, no globs")

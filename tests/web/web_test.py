@@ -190,8 +190,8 @@ def test_defaults_on_load(ctx, browser, site):
     assert captions == ['Start', 'Clear', 'Exit', '照 射 条 件'], captions
     assert browser.run("return document.title").strip().startswith('Scatrix')
     NoOutsideRequests(browser, site.origin)
-    assert all(r.split('?')[0] in ('/index.html', '/page.css', '/translations.js', '/shell.js',
-                                   '/phantom_fill.png',
+    assert all(r.split('?')[0] in ('/index.html', '/page.css', '/translations.js',
+                                   '/event_kinds.js', '/page.js', '/phantom_fill.png',
                                    '/loader.js', '/scatrix.js', '/material.dat')
                for r in site.requests), \
         site.requests

@@ -1,5 +1,6 @@
 // The page's side of the browser edition. It builds the controls the module describes, shows
 // what the module draws and writes, and queues every click and edit for the module's event pump.
+// The module calls the methods of ScatrixPage below, all from its bridge (web/page_bridge.cpp).
 // Nothing here calls into the module: a run may be suspended inside the pump at any moment, and
 // a call into a suspended module corrupts its memory. The module takes the queue when it pumps.
 'use strict';
@@ -43,8 +44,8 @@ var ScatrixPage = (function () {
   const notice = document.getElementById('notice');
   notice.textContent = kWords.loading;
 
-  // The event queue: {kind, slot, text}. Kinds as the module numbers them.
-  const kStart = 1, kClear = 2, kExit = 3, kEdit = 4, kCheck = 5;
+  // The event queue: {kind, slot, text}, the kinds numbered by the module (event_kinds.js).
+  const Kind = ScatrixEventKind;
   const queue = [];
   let wake = null;
   function Post(event) {
@@ -157,7 +158,7 @@ var ScatrixPage = (function () {
     saveAreaBytes: 0,
     stackBytes: 0,
 
-    // Module side ------------------------------------------------------------------------
+    // The methods: the module calls them all but ShowStopped (the loader calls that one).
     SetTitle(text) {
       document.title = text;
     },
@@ -187,7 +188,7 @@ var ScatrixPage = (function () {
         element.autocomplete = 'off';
         const slot = Number(row.name.slice(4));
         element.addEventListener('input', function () {
-          Post({kind: kEdit, slot: slot, text: element.value});
+          Post({kind: Kind.Edit, slot: slot, text: element.value});
         });
         Css(element, row.left, row.top, row.width, row.height);
       } else if (row.kind === 'check') {
@@ -198,7 +199,7 @@ var ScatrixPage = (function () {
         box.id = row.name;
         const slot = Number(row.name.slice(5));
         box.addEventListener('change', function () {
-          Post({kind: kCheck, slot: slot, text: box.checked ? '1' : '0'});
+          Post({kind: Kind.Check, slot: slot, text: box.checked ? '1' : '0'});
         });
         element.appendChild(box);
         if (row.caption) element.appendChild(document.createTextNode(row.caption));
@@ -211,7 +212,7 @@ var ScatrixPage = (function () {
         element = document.createElement('button');
         element.className = 'command';
         element.textContent = row.caption;
-        const kinds = {Command1: kStart, Command3: kClear, Command2: kExit};
+        const kinds = {Command1: Kind.Start, Command3: Kind.Clear, Command2: Kind.Exit};
         element.addEventListener('click', function () {
           Post({kind: kinds[row.name], slot: 0, text: ''});
         });
