@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Set-up with the test tool chain, Release build, then every test headless: once in Release,
-# then the browser edition built and driven in headless Chromium against scatrix-batch, then
-# once built with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run);
-# then the toolkit-free layers compiled by em++ on their own, so they stay portable; last the
-# libFuzzer targets built with clang and run over their corpora.
+# Set-up with the test tool chain, Release build and the browser edition's site, then every test
+# headless: once in Release (among them web.browser, the browser edition driven in headless
+# Chromium against scatrix-batch), then once built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the run); then the toolkit-free layers compiled by
+# em++ on their own, so they stay portable; last the libFuzzer targets built with clang and run
+# over their corpora.
 # The configurations and the tests' environments are the presets of CMakePresets.json.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,14 +12,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 jobs=$(nproc)
 
-echo "== Release build and tests"
+echo "== Release build and the browser edition's site"
 cmake --preset release
 cmake --build --preset release --parallel "$jobs"
-ctest --preset release --parallel "$jobs"
-
-echo "== Browser edition in headless Chromium"
 SCATRIX_JOBS=$jobs bash "$here/scripts/web.sh"
-python3 "$here/tests/web/web_test.py" "$here/build-web/site" "$here/build/bin/scatrix-batch"
+
+echo "== Release tests, the browser edition's in headless Chromium among them"
+ctest --preset release --parallel "$jobs"
 
 echo "== Sanitizer build and tests"
 cmake --preset asan

@@ -577,6 +577,12 @@ def main(argv):
         print(__doc__)
         return 2
     site_dir, batch = argv[1], os.path.abspath(argv[2])
+    missing = [name for name in ('index.html', 'scatrix.js')
+               if not os.path.isfile(os.path.join(site_dir, name))]
+    if missing:
+        print('web: no site in %s (%s missing): build it with scripts/web.sh' %
+              (os.path.abspath(site_dir), ', '.join(missing)))
+        return 1
     cases = [case for case in CASES if case.__name__ in argv[3:]] if argv[3:] else CASES
     work = tempfile.mkdtemp(prefix='scatrix-web-test-')
     ctx = Context(site_dir, batch, work)
