@@ -65,6 +65,153 @@ void Run(std::uint32_t* p, std::ptrdiff_t step, std::int64_t count, std::uint32_
   for (; count > 0; --count, p += step) *p = pixel;
 }
 
+// Each pixel is sampled just above and left of its centre, which settles a centre lying
+// exactly on a wide pen's outline the way the scan converters of the toolkits do.
+constexpr double kSampleLeft = 1e-6;
+constexpr double kSampleUp = 1e-4;
+
+double SampleX(int x) { return x + 0.5 - kSampleLeft; }
+double SampleY(int y) { return y + 0.5 - kSampleUp; }
+
+// floor(v) for v clamped to [-2, size + 2]: beyond that range every bound of a wide line's
+// rows and columns falls off the image alike.
+int ClampedPixel(double v, int size) {
+  return ToPixel(std::clamp(v, -2.0, static_cast<double>(size) + 2.0));
+}
+
+// The first x of [lo, hi] at which `holds` is true, hi + 1 if there is none, for a predicate
+// that is false up to some x and true from there on, searched outwards from `guess`.
+template <class Holds>
+[[gnu::noinline]] int SearchFirstHolding(int lo, int hi, int guess, const Holds& holds) {
+  // holds(f) is false and holds(t) true, lo - 1 and hi + 1 standing for the ends beyond.
+  int f = lo - 1, t = hi + 1;
+  bool down = true;
+  if (guess <= hi) {
+    if (holds(guess)) {
+      t = guess;
+    } else {
+      f = guess;
+      down = false;
+    }
+  }
+  for (int step = 1; t - f > 1; step *= 2) {
+    const int x = down ? std::max(f + 1, t - step) : std::min(t - 1, f + step);
+    const bool h = holds(x);
+    (h ? t : f) = x;
+    if (h != down) break;
+  }
+  while (t - f > 1) {
+    const int x = f + (t - f) / 2;
+    (holds(x) ? t : f) = x;
+  }
+  return t;
+}
+
+// SearchFirstHolding for 0 <= lo, settled by two tests when the guess, rounded down, is the
+// answer.
+template <class Holds>
+int FirstHolding(int lo, int hi, double guess, const Holds& holds) {
+  const int g = !(guess > lo) ? lo : !(guess < hi + 1.0) ? hi + 1 : static_cast<int>(guess);
+  const bool before = holds(g - 1), at = holds(g);
+  if (((g == lo) | !before) & ((g > hi) | at)) return g;
+  return SearchFirstHolding(lo, hi, g, holds);
+}
+
+// The pixels first .. last of a row; empty when first > last.
+struct Span {
+  int first, last;
+  bool Empty() const { return first > last; }
+};
+
+// An edge of a wide line's band, from (px, py) along (ex, ey). A sample lies on its negative
+// side when ex * (sy - py) < ey * (sx - px), on its positive side when greater (the rounded
+// difference of the two has the sign of the exact one). Each product changes monotonically
+// with its sample coordinate, each rounded step being monotonic; so along a row an edge with
+// ey > 0 has its negative side from some pixel on, one with ey < 0 up to some pixel.
+struct BandEdge {
+  double px, py, ex, ey;
+  // The first pixel past the row's sample at which the two products meet, about.
+  double crossing, slope;
+
+  double RowTerm(double sy) const { return ex * (sy - py); }
+  double ColumnTerm(int x) const { return ey * (SampleX(x) - px); }
+  double Guess(double sy) const { return crossing + (sy - py) * slope; }
+  // True when every pixel of the box has its sample on the negative side: the row term's
+  // largest value over the box lies in its top or bottom row, the column term's smallest in
+  // its left or right column.
+  bool NegativeOver(int left, int right, int top, int bottom) const {
+    return RowTerm(SampleY(ex > 0.0 ? bottom : top)) < ColumnTerm(ey > 0.0 ? left : right);
+  }
+};
+
+// The edges that can bound a row's band pixels: those crossing the row from below (ey > 0 on
+// the negative side), from above, and those along it (ey = 0).
+struct EdgeRoles {
+  int first[4], last[4], along[4];
+  int firsts = 0, lasts = 0, alongs = 0;
+};
+
+EdgeRoles Roles(const BandEdge (&edges)[4], const bool (&skip)[4], int sign) {
+  EdgeRoles roles;
+  for (int i = 0; i < 4; ++i) {
+    if (skip[i]) continue;
+    if (edges[i].ey == 0.0) {
+      roles.along[roles.alongs++] = i;
+    } else if ((edges[i].ey > 0.0) == (sign < 0)) {
+      roles.first[roles.firsts++] = i;
+    } else {
+      roles.last[roles.lasts++] = i;
+    }
+  }
+  return roles;
+}
+
+// The pixels of the window in the row sampled at sy on the negative (kSign -1) or positive
+// (1) side of every edge the roles name. Each edge bounds them from one end, so they are one
+// run; each bound is found from where the edge crosses the row and settled by the terms
+// themselves.
+template <int kSign>
+Span BandRun(const BandEdge (&edges)[4], const EdgeRoles& roles, double sy, Span window) {
+  const auto on = [](double row, double column) {
+    return kSign < 0 ? row < column : row > column;
+  };
+  for (int k = 0; k < roles.alongs; ++k) {
+    if (!on(edges[roles.along[k]].RowTerm(sy), 0.0)) return {0, -1};
+  }
+  Span s = window;
+  for (int k = 0; k < roles.firsts; ++k) {
+    const BandEdge& e = edges[roles.first[k]];
+    const double row = e.RowTerm(sy);
+    s.first = std::max(s.first, FirstHolding(window.first, window.last, e.Guess(sy),
+                                             [&](int x) { return on(row, e.ColumnTerm(x)); }));
+  }
+  for (int k = 0; k < roles.lasts; ++k) {
+    const BandEdge& e = edges[roles.last[k]];
+    const double row = e.RowTerm(sy);
+    s.last = std::min(s.last, FirstHolding(window.first, window.last, e.Guess(sy),
+                                           [&](int x) { return !on(row, e.ColumnTerm(x)); }) -
+                                  1);
+  }
+  return s;
+}
+
+// The pixels of the window whose sample x gives (sx - cx)^2 + across < r2. The square falls up
+// to the first sample at or right of cx and rises from there, so the pixels are one run,
+// bounded by a search on each side of that sample.
+Span DiscSpan(double cx, double across, double r2, Span window) {
+  const auto inside = [&](int x) {
+    const double e = SampleX(x) - cx;
+    return e * e + across < r2;
+  };
+  const int split = FirstHolding(window.first, window.last, cx + 0.5 + kSampleLeft,
+                                 [&](int x) { return SampleX(x) >= cx; });
+  const double half = std::sqrt(r2 - across);
+  const int first = FirstHolding(window.first, split - 1, cx - half + 0.5 + kSampleLeft, inside);
+  const int last = FirstHolding(split, window.last, cx + half + 0.5 + kSampleLeft,
+                                [&](int x) { return !inside(x); });
+  return {first, last - 1};
+}
+
 }  // namespace
 
 Raster::Raster(int width, int height, std::uint32_t rgb)
@@ -178,26 +325,22 @@ void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
       for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
     }
   }
-  // Band edge i runs from corner i to corner i + 1; a point's side of it is
-  // ex * (sy - py) - ey * (sx - px), of which the first product is the same along a row.
-  double px[4], py[4], ex[4], ey[4];
+  BandEdge edges[4];
   for (int i = 0; i < 4; ++i) {
     const double* p = band[i];
     const double* q = band[(i + 1) % 4];
-    px[i] = p[0];
-    py[i] = p[1];
-    ex[i] = q[0] - p[0];
-    ey[i] = q[1] - p[1];
+    BandEdge& e = edges[i];
+    e = {p[0], p[1], q[0] - p[0], q[1] - p[1], 0.0, 0.0};
+    // The column term meets the row term at sx = px + (sy - py) * ex / ey.
+    if (e.ey != 0.0) {
+      e.crossing = e.px + 0.5 + kSampleLeft;
+      e.slope = e.ex / e.ey;
+    }
   }
-  // Each pixel is sampled just above and left of its centre, which settles a centre lying
-  // exactly on the outline the way the scan converters of the toolkits do.
-  constexpr double kLeft = 1e-6;
-  constexpr double kUp = 1e-4;
-  const int top = std::max(0, ToPixel(std::min(y0, y1) - r));
-  const int bottom = std::min(height_ - 1, ToPixel(std::max(y0, y1) + r));
-  for (int y = top; y <= bottom; ++y) {
-    const double sy = y + 0.5 - kUp;
-    // The part of the segment within r of this row, widened by r, bounds the row's pixels.
+  constexpr bool kAll[4] = {false, false, false, false};
+  const EdgeRoles outside = Roles(edges, kAll, 1);
+  // The part of the segment within r of a row, widened by r, bounds the row's pixels.
+  const auto rowWindow = [&](double sy) -> Span {
     double t0 = 0.0, t1 = 1.0;
     if (dy != 0.0) {
       const double ta = (sy - r - y0) / dy, tb = (sy + r - y0) / dy;
@@ -206,34 +349,50 @@ void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
       if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
     }
     const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
-    const int left = std::max(0, ToPixel(std::min(xa, xb) - r) - 1);
-    const int right = std::min(width_ - 1, ToPixel(std::max(xa, xb) + r) + 1);
-    // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2; a
-    // row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
-    const double ey0 = sy - y0, ey1 = sy - y1;
-    const double across0 = ey0 * ey0, across1 = ey1 * ey1;
-    const bool disc0 = across0 < r2, disc1 = across1 < r2;
-    double rowSide[4];
-    for (int i = 0; i < 4; ++i) rowSide[i] = ex[i] * (sy - py[i]);
-    std::uint32_t* row = Row(y);
-    for (int x = left; x <= right; ++x) {
-      const double sx = x + 0.5 - kLeft;
-      // In the band: strictly on one side of all four edges.
-      const double s0 = rowSide[0] - ey[0] * (sx - px[0]);
-      const double s1 = rowSide[1] - ey[1] * (sx - px[1]);
-      const double s2 = rowSide[2] - ey[2] * (sx - px[2]);
-      const double s3 = rowSide[3] - ey[3] * (sx - px[3]);
-      bool inside = ((s0 > 0.0) & (s1 > 0.0) & (s2 > 0.0) & (s3 > 0.0)) |
-                    ((s0 < 0.0) & (s1 < 0.0) & (s2 < 0.0) & (s3 < 0.0));
-      if (disc0) {
-        const double e = sx - x0;
-        inside |= e * e + across0 < r2;
-      }
-      if (disc1) {
-        const double e = sx - x1;
-        inside |= e * e + across1 < r2;
-      }
-      row[x] = inside ? pixel : row[x];
+    return {std::max(0, ClampedPixel(std::min(xa, xb) - r, width_) - 1),
+            std::min(width_ - 1, ClampedPixel(std::max(xa, xb) + r, width_) + 1)};
+  };
+  const int top = std::max(0, ClampedPixel(std::min(y0, y1) - r, height_));
+  const int bottom = std::min(height_ - 1, ClampedPixel(std::max(y0, y1) + r, height_));
+  // Rows go in blocks; an edge with the box of a block's windows on its inner side bounds none
+  // of the block's rows, as the ends' edges do in the middle of a long line.
+  constexpr int kBlock = 8;
+  for (int blockTop = top; blockTop <= bottom; blockTop += kBlock) {
+    const int rows = std::min(kBlock, bottom - blockTop + 1);
+    Span windows[kBlock];
+    Span box{width_, -1};
+    for (int k = 0; k < rows; ++k) {
+      windows[k] = rowWindow(SampleY(blockTop + k));
+      if (windows[k].Empty()) continue;
+      box.first = std::min(box.first, windows[k].first);
+      box.last = std::max(box.last, windows[k].last);
+    }
+    if (box.Empty()) continue;
+    bool inner[4];
+    for (int i = 0; i < 4; ++i) {
+      inner[i] = edges[i].NegativeOver(box.first, box.last, blockTop, blockTop + rows - 1);
+    }
+    const EdgeRoles inside = Roles(edges, inner, -1);
+    for (int k = 0; k < rows; ++k) {
+      if (windows[k].Empty()) continue;
+      const int y = blockTop + k;
+      const double sy = SampleY(y);
+      std::uint32_t* row = Row(y);
+      const auto fill = [&](Span s) {
+        if (!s.Empty()) std::fill(row + s.first, row + s.last + 1, pixel);
+      };
+      // The band is the negative side of all four edges, or their positive side. A row with
+      // pixels on the one has none on the other: each edge's pixels on the one are the
+      // complement of those on the other, and the bounds then leave no pixel between them.
+      Span s = BandRun<-1>(edges, inside, sy, windows[k]);
+      if (s.Empty()) s = BandRun<1>(edges, outside, sy, windows[k]);
+      fill(s);
+      // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
+      // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
+      const double ey0 = sy - y0, ey1 = sy - y1;
+      const double across0 = ey0 * ey0, across1 = ey1 * ey1;
+      if (across0 < r2) fill(DiscSpan(x0, across0, r2, windows[k]));
+      if (across1 < r2) fill(DiscSpan(x1, across1, r2, windows[k]));
     }
   }
 }
