@@ -144,17 +144,17 @@ struct BandEdge {
   }
 };
 
-// The edges that can bound a row's band pixels: those crossing the row from below (ey > 0 on
-// the negative side), from above, and those along it (ey = 0).
+// The edges that bound a row's band pixels on one side of them all: those whose side turns
+// to it along the row (from its first pixel on), those whose side it is up to its last pixel,
+// and those along the row (ey = 0), on it everywhere or nowhere.
 struct EdgeRoles {
   int first[4], last[4], along[4];
   int firsts = 0, lasts = 0, alongs = 0;
 };
 
-EdgeRoles Roles(const BandEdge (&edges)[4], const bool (&skip)[4], int sign) {
+EdgeRoles Roles(const BandEdge (&edges)[4], int sign) {
   EdgeRoles roles;
   for (int i = 0; i < 4; ++i) {
-    if (skip[i]) continue;
     if (edges[i].ey == 0.0) {
       roles.along[roles.alongs++] = i;
     } else if ((edges[i].ey > 0.0) == (sign < 0)) {
@@ -167,9 +167,8 @@ EdgeRoles Roles(const BandEdge (&edges)[4], const bool (&skip)[4], int sign) {
 }
 
 // The pixels of the window in the row sampled at sy on the negative (kSign -1) or positive
-// (1) side of every edge the roles name. Each edge bounds them from one end, so they are one
-// run; each bound is found from where the edge crosses the row and settled by the terms
-// themselves.
+// (1) side of all four edges. Each edge bounds them from one end, so they are one run; each
+// bound is found from where the edge crosses the row and settled by the terms themselves.
 template <int kSign>
 Span BandRun(const BandEdge (&edges)[4], const EdgeRoles& roles, double sy, Span window) {
   const auto on = [](double row, double column) {
@@ -211,6 +210,211 @@ Span DiscSpan(double cx, double across, double r2, Span window) {
                                 [&](int x) { return !inside(x); });
   return {first, last - 1};
 }
+
+// Where a band edge's test `row term < column term`, equal to kInside, turns true along a row:
+// the first x of [-1, limit] where it holds, limit + 1 where it holds nowhere. From row to row
+// the row term moves monotonically, and with it the boundary, in kDirection; each row then
+// costs a test or two of pixels beside it.
+template <bool kInside, int kDirection>
+struct EdgeWalker {
+  const BandEdge& e;
+  int limit;
+  int x = 0;
+  // The column terms at x and x + 1 going right, at x - 1 and x - 2 going left.
+  double near = 0.0, beyond = 0.0;
+
+  bool Holds(double row, double column) const { return (row < column) == kInside; }
+  void Settle(double row, double sy) {
+    x = FirstHolding(-1, limit, e.Guess(sy), [&](int v) { return Holds(row, e.ColumnTerm(v)); });
+    near = e.ColumnTerm(kDirection > 0 ? x : x - 1);
+    beyond = e.ColumnTerm(kDirection > 0 ? x + 1 : x - 2);
+  }
+  void Step(double row, double sy) {
+    if constexpr (kDirection > 0) {
+      const bool move = (x <= limit) & !Holds(row, near);
+      x += move;
+      near = move ? beyond : near;
+      beyond = e.ColumnTerm(x + 1);
+      if ((x <= limit) & !Holds(row, near)) Settle(row, sy);
+    } else {
+      const bool move = (x > -1) & Holds(row, near);
+      x -= move;
+      near = move ? beyond : near;
+      beyond = e.ColumnTerm(x - 2);
+      if ((x > -1) & Holds(row, near)) Settle(row, sy);
+    }
+  }
+};
+
+// A line `width` pixels wide with round caps drawn into a raster (Raster::WideLine): the
+// pen's outline as a stroker gives it, a disc round each end and the band between them, whose
+// corners lie on a grid of 1/64 pixel; and for each row the pixels of the part of the segment
+// within r of it, widened by r and a pixel, that have their sample in it.
+class WidePen {
+ public:
+  WidePen(Raster& raster, double x0, double y0, double x1, double y1, double width,
+          std::uint32_t pixel)
+      : raster_(raster), x0_(x0), y0_(y0), x1_(x1), y1_(y1), dx_(x1 - x0), dy_(y1 - y0),
+        r_(width / 2.0), r2_(r_ * r_), pixel_(pixel) {}
+
+  void Draw() {
+    const double length = std::sqrt(dx_ * dx_ + dy_ * dy_);
+    // A wide pen draws nothing for a line of no length.
+    if (!(length > 0.0)) return;
+    double band[4][2] = {};
+    const double nx = -dy_ / length * r_, ny = dx_ / length * r_;
+    const double corners[4][2] = {{x0_ + nx, y0_ + ny},
+                                  {x1_ + nx, y1_ + ny},
+                                  {x1_ - nx, y1_ - ny},
+                                  {x0_ - nx, y0_ - ny}};
+    for (int i = 0; i < 4; ++i) {
+      for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const double* p = band[i];
+      const double* q = band[(i + 1) % 4];
+      BandEdge& e = edges_[i];
+      e = {p[0], p[1], q[0] - p[0], q[1] - p[1], 0.0, 0.0};
+      // The column term meets the row term at sx = px + (sy - py) * ex / ey.
+      if (e.ey != 0.0) {
+        e.crossing = e.px + 0.5 + kSampleLeft;
+        e.slope = e.ex / e.ey;
+      }
+    }
+    inside_ = Roles(edges_, -1);
+    outside_ = Roles(edges_, 1);
+    top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, raster_.Height()));
+    bottom_ = std::min(raster_.Height() - 1, ClampedPixel(std::max(y0_, y1_) + r_, raster_.Height()));
+    // The band is the negative side of its four edges. The side edges, 0 and 2, cross the rows
+    // from opposite sides unless the line runs (almost) along a row; ends beyond 2^30 are left
+    // to the general rows, whose pixel bounds are clamped.
+    constexpr double kReach = 1073741824.0;
+    const bool reach = std::fabs(x0_) < kReach && std::fabs(y0_) < kReach &&
+                       std::fabs(x1_) < kReach && std::fabs(y1_) < kReach;
+    if (!reach || edges_[0].ey == 0.0 || edges_[2].ey == 0.0 ||
+        (edges_[0].ey > 0.0) == (edges_[2].ey > 0.0)) {
+      for (int y = top_; y <= bottom_; ++y) GeneralRow(y);
+      return;
+    }
+    const int first = edges_[0].ey > 0.0 ? 0 : 2, last = 2 - first;
+    const bool firstRight = edges_[first].ex > 0.0, lastRight = edges_[last].ex < 0.0;
+    if (firstRight) {
+      lastRight ? SideRows<1, 1>(first, last) : SideRows<1, -1>(first, last);
+    } else {
+      lastRight ? SideRows<-1, 1>(first, last) : SideRows<-1, -1>(first, last);
+    }
+  }
+
+ private:
+  void Fill(int y, Span s) {
+    if (!s.Empty()) std::fill(raster_.Row(y) + s.first, raster_.Row(y) + s.last + 1, pixel_);
+  }
+
+  // The part of the segment within r of the row sampled at sy, widened by r, bounds the row's
+  // pixels.
+  Span Window(double sy) const {
+    double t0 = 0.0, t1 = 1.0;
+    if (dy_ != 0.0) {
+      const double ta = (sy - r_ - y0_) / dy_, tb = (sy + r_ - y0_) / dy_;
+      t0 = std::max(0.0, std::min(ta, tb));
+      t1 = std::min(1.0, std::max(ta, tb));
+      if (t0 > t1) t0 = t1 = (std::fabs(sy - y0_) < std::fabs(sy - y1_) ? 0.0 : 1.0);
+    }
+    const double xa = x0_ + t0 * dx_, xb = x0_ + t1 * dx_;
+    const int width = raster_.Width();
+    return {std::max(0, ClampedPixel(std::min(xa, xb) - r_, width) - 1),
+            std::min(width - 1, ClampedPixel(std::max(xa, xb) + r_, width) + 1)};
+  }
+
+  // Any row: its window, the band's run in it and the discs'.
+  void GeneralRow(int y) {
+    const double sy = SampleY(y);
+    const Span window = Window(sy);
+    if (window.Empty()) return;
+    // A row with pixels on the negative side of all four edges has none on the positive side:
+    // each edge's pixels on the one are the complement of those on the other, and the bounds
+    // then leave no pixel between them.
+    Span s = BandRun<-1>(edges_, inside_, sy, window);
+    if (s.Empty()) s = BandRun<1>(edges_, outside_, sy, window);
+    Fill(y, s);
+    // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
+    // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
+    const double e0 = sy - y0_, e1 = sy - y1_;
+    const double across0 = e0 * e0, across1 = e1 * e1;
+    if (across0 < r2_) Fill(y, DiscSpan(x0_, across0, r2_, window));
+    if (across1 < r2_) Fill(y, DiscSpan(x1_, across1, r2_, window));
+  }
+
+  // The rows of a line whose band's sides cross the rows from opposite sides: side edge
+  // `first` bounds a row's pixels from the left and `last` from the right, each followed from
+  // row to row. A row between the two discs, whose window is the segment's part within r of it
+  // untrimmed, has the two bounds and the window as its pixels when the two end edges have them
+  // all on their inner side, which a block of rows settles at once at a corner of the box of its
+  // pixels. Every other row is a general one.
+  template <int kFirstDirection, int kLastDirection>
+  void SideRows(int first, int last) {
+    const int width = raster_.Width();
+    EdgeWalker<true, kFirstDirection> from{edges_[first], width};
+    EdgeWalker<false, kLastDirection> to{edges_[last], width};
+    const BandEdge& end0 = edges_[3 - (first == 0 ? 0 : 2)];
+    const BandEdge& end1 = edges_[first == 0 ? 1 : 3];
+    // The segment's parameter at the row's sample less r (or more r going up) gives the
+    // window's end on the side the segment leans to.
+    const double lowOffset = dy_ > 0.0 ? -r_ : r_;
+    const bool rightwards = dx_ >= 0.0;
+    constexpr int kBlock = 8;
+    for (int blockTop = top_; blockTop <= bottom_; blockTop += kBlock) {
+      const int rows = std::min(kBlock, bottom_ - blockTop + 1);
+      Span spans[kBlock];
+      bool plain[kBlock];
+      Span box{width, -1};
+      for (int k = 0; k < rows; ++k) {
+        const double sy = SampleY(blockTop + k);
+        const double rowFrom = from.e.RowTerm(sy), rowTo = to.e.RowTerm(sy);
+        if (blockTop + k == top_) {
+          from.Settle(rowFrom, sy);
+          to.Settle(rowTo, sy);
+        } else {
+          from.Step(rowFrom, sy);
+          to.Step(rowTo, sy);
+        }
+        const double tLow = (sy + lowOffset - y0_) / dy_, tHigh = (sy - lowOffset - y0_) / dy_;
+        const double xLow = x0_ + tLow * dx_, xHigh = x0_ + tHigh * dx_;
+        const int left = std::max(0, ToPixel((rightwards ? xLow : xHigh) - r_) - 1);
+        const int right = std::min(width - 1, ToPixel((rightwards ? xHigh : xLow) + r_) + 1);
+        const Span s{std::max(from.x, left), std::min(to.x - 1, right)};
+        const double e0 = sy - y0_, e1 = sy - y1_;
+        plain[k] = (tLow >= 0.0) & (tHigh <= 1.0) & !(e0 * e0 < r2_) & !(e1 * e1 < r2_) &
+                   !s.Empty();
+        spans[k] = s;
+        if (plain[k]) {
+          box.first = std::min(box.first, s.first);
+          box.last = std::max(box.last, s.last);
+        }
+      }
+      const auto endsClear = [&](Span s, int top, int bottom) {
+        return end0.NegativeOver(s.first, s.last, top, bottom) &&
+               end1.NegativeOver(s.first, s.last, top, bottom);
+      };
+      const bool blockClear = !box.Empty() && endsClear(box, blockTop, blockTop + rows - 1);
+      for (int k = 0; k < rows; ++k) {
+        const int y = blockTop + k;
+        if (plain[k] && (blockClear || endsClear(spans[k], y, y))) {
+          Fill(y, spans[k]);
+        } else {
+          GeneralRow(y);
+        }
+      }
+    }
+  }
+
+  Raster& raster_;
+  const double x0_, y0_, x1_, y1_, dx_, dy_, r_, r2_;
+  const std::uint32_t pixel_;
+  BandEdge edges_[4] = {};
+  EdgeRoles inside_, outside_;
+  int top_ = 0, bottom_ = -1;
+};
 
 }  // namespace
 
@@ -306,95 +510,7 @@ void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
 
 void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
                       std::uint32_t rgb) {
-  const std::uint32_t pixel = kOpaque | rgb;
-  const double r = width / 2.0;
-  const double r2 = r * r;
-  // The pen's outline as a stroker gives it: a disc round each end and the band between them,
-  // whose corners lie on a grid of 1/64 pixel.
-  const double dx = x1 - x0;
-  const double dy = y1 - y0;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  // A wide pen draws nothing for a line of no length.
-  if (!(length > 0.0)) return;
-  double band[4][2] = {};
-  {
-    const double nx = -dy / length * r, ny = dx / length * r;
-    const double corners[4][2] = {
-        {x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}};
-    for (int i = 0; i < 4; ++i) {
-      for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
-    }
-  }
-  BandEdge edges[4];
-  for (int i = 0; i < 4; ++i) {
-    const double* p = band[i];
-    const double* q = band[(i + 1) % 4];
-    BandEdge& e = edges[i];
-    e = {p[0], p[1], q[0] - p[0], q[1] - p[1], 0.0, 0.0};
-    // The column term meets the row term at sx = px + (sy - py) * ex / ey.
-    if (e.ey != 0.0) {
-      e.crossing = e.px + 0.5 + kSampleLeft;
-      e.slope = e.ex / e.ey;
-    }
-  }
-  constexpr bool kAll[4] = {false, false, false, false};
-  const EdgeRoles outside = Roles(edges, kAll, 1);
-  // The part of the segment within r of a row, widened by r, bounds the row's pixels.
-  const auto rowWindow = [&](double sy) -> Span {
-    double t0 = 0.0, t1 = 1.0;
-    if (dy != 0.0) {
-      const double ta = (sy - r - y0) / dy, tb = (sy + r - y0) / dy;
-      t0 = std::max(0.0, std::min(ta, tb));
-      t1 = std::min(1.0, std::max(ta, tb));
-      if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
-    }
-    const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
-    return {std::max(0, ClampedPixel(std::min(xa, xb) - r, width_) - 1),
-            std::min(width_ - 1, ClampedPixel(std::max(xa, xb) + r, width_) + 1)};
-  };
-  const int top = std::max(0, ClampedPixel(std::min(y0, y1) - r, height_));
-  const int bottom = std::min(height_ - 1, ClampedPixel(std::max(y0, y1) + r, height_));
-  // Rows go in blocks; an edge with the box of a block's windows on its inner side bounds none
-  // of the block's rows, as the ends' edges do in the middle of a long line.
-  constexpr int kBlock = 8;
-  for (int blockTop = top; blockTop <= bottom; blockTop += kBlock) {
-    const int rows = std::min(kBlock, bottom - blockTop + 1);
-    Span windows[kBlock];
-    Span box{width_, -1};
-    for (int k = 0; k < rows; ++k) {
-      windows[k] = rowWindow(SampleY(blockTop + k));
-      if (windows[k].Empty()) continue;
-      box.first = std::min(box.first, windows[k].first);
-      box.last = std::max(box.last, windows[k].last);
-    }
-    if (box.Empty()) continue;
-    bool inner[4];
-    for (int i = 0; i < 4; ++i) {
-      inner[i] = edges[i].NegativeOver(box.first, box.last, blockTop, blockTop + rows - 1);
-    }
-    const EdgeRoles inside = Roles(edges, inner, -1);
-    for (int k = 0; k < rows; ++k) {
-      if (windows[k].Empty()) continue;
-      const int y = blockTop + k;
-      const double sy = SampleY(y);
-      std::uint32_t* row = Row(y);
-      const auto fill = [&](Span s) {
-        if (!s.Empty()) std::fill(row + s.first, row + s.last + 1, pixel);
-      };
-      // The band is the negative side of all four edges, or their positive side. A row with
-      // pixels on the one has none on the other: each edge's pixels on the one are the
-      // complement of those on the other, and the bounds then leave no pixel between them.
-      Span s = BandRun<-1>(edges, inside, sy, windows[k]);
-      if (s.Empty()) s = BandRun<1>(edges, outside, sy, windows[k]);
-      fill(s);
-      // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
-      // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
-      const double ey0 = sy - y0, ey1 = sy - y1;
-      const double across0 = ey0 * ey0, across1 = ey1 * ey1;
-      if (across0 < r2) fill(DiscSpan(x0, across0, r2, windows[k]));
-      if (across1 < r2) fill(DiscSpan(x1, across1, r2, windows[k]));
-    }
-  }
+  WidePen(*this, x0, y0, x1, y1, width, kOpaque | rgb).Draw();
 }
 
 void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rgb) {
