@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -14,6 +15,9 @@ namespace scatrix {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+// The unit roundoff of double: a rounded sum, difference or product lies within this share of
+// the exact value.
+constexpr double kRoundoff = 0x1p-53;
 
 // floor(v) as an int, for |v| < 2^31: the truncation, one less when it rounded up.
 int ToPixel(double v) {
@@ -79,6 +83,13 @@ int ClampedPixel(double v, int size) {
   return ToPixel(std::clamp(v, -2.0, static_cast<double>(size) + 2.0));
 }
 
+// std::round: the nearest whole number, halves away from zero.
+double RoundHalfAway(double v) {
+  if (!(std::fabs(v) < 0x1p52)) return v;
+  const double whole = std::copysign(static_cast<double>(static_cast<std::int64_t>(v)), v);
+  return whole + std::copysign(static_cast<double>(std::fabs(v - whole) >= 0.5), v);
+}
+
 // The first x of [lo, hi] at which `holds` is true, hi + 1 if there is none, for a predicate
 // that is false up to some x and true from there on, searched outwards from `guess`.
 template <class Holds>
@@ -111,17 +122,42 @@ template <class Holds>
 // answer.
 template <class Holds>
 int FirstHolding(int lo, int hi, double guess, const Holds& holds) {
-  const int g = !(guess > lo) ? lo : !(guess < hi + 1.0) ? hi + 1 : static_cast<int>(guess);
+  const int g = static_cast<int>(std::min(hi + 1.0, std::max(static_cast<double>(lo), guess)));
   const bool before = holds(g - 1), at = holds(g);
   if (((g == lo) | !before) & ((g > hi) | at)) return g;
   return SearchFirstHolding(lo, hi, g, holds);
 }
 
-// The pixels first .. last of a row; empty when first > last.
+// The pixels first .. last of a row or column; empty when first > last.
 struct Span {
   int first, last;
   bool Empty() const { return first > last; }
 };
+
+// floor(v) for v clamped to [s.first + 0.5, s.last + 1.5], when v lies further than `slack`
+// from a whole number; -1 otherwise. A v within `slack` of the exact value w gives then the
+// first x of the span with x >= floor(w), s.last + 1 if none, whatever w beyond the clamps.
+int Settle(double v, Span s, double slack) {
+  const double c = std::min(s.last + 1.5, std::max(s.first + 0.5, v));
+  const int x = static_cast<int>(c);
+  const double part = c - x;
+  return x | -static_cast<int>(!((part > slack) & (part < 1.0 - slack)));
+}
+
+// Writes the span's pixels of a row: a run of up to four by four stores.
+[[gnu::always_inline]] inline void FillSpan(std::uint32_t* row, Span s, std::uint32_t pixel) {
+  const int n = s.last - s.first + 1;
+  if (n <= 0) return;
+  std::uint32_t* p = row + s.first;
+  if (n <= 4) {
+    p[0] = pixel;
+    p[n - 1] = pixel;
+    p[n / 2] = pixel;
+    p[(n - 1) / 2] = pixel;
+  } else {
+    std::fill_n(p, n, pixel);
+  }
+}
 
 // An edge of a wide line's band, from (px, py) along (ex, ey). A sample lies on its negative
 // side when ex * (sy - py) < ey * (sx - px), on its positive side when greater (the rounded
@@ -130,8 +166,10 @@ struct Span {
 // ey > 0 has its negative side from some pixel on, one with ey < 0 up to some pixel.
 struct BandEdge {
   double px, py, ex, ey;
-  // The first pixel past the row's sample at which the two products meet, about.
-  double crossing, slope;
+  // Along a row the side turns at about the first pixel past the sample at which the two
+  // products meet, Guess(sy), which rounding keeps within `slack` of the exact crossing
+  // (1 where it is not known).
+  double crossing = 0.0, slope = 0.0, slack = 1.0;
 
   double RowTerm(double sy) const { return ex * (sy - py); }
   double ColumnTerm(int x) const { return ey * (SampleX(x) - px); }
@@ -141,6 +179,22 @@ struct BandEdge {
   // its left or right column.
   bool NegativeOver(int left, int right, int top, int bottom) const {
     return RowTerm(SampleY(ex > 0.0 ? bottom : top)) < ColumnTerm(ey > 0.0 ? left : right);
+  }
+  // The first pixel of the window in the row sampled at sy at which the sample's lying on the
+  // negative (kSign -1) or positive (1) side is kOn, window.last + 1 if there is none.
+  template <int kSign, bool kOn>
+  int Bound(double sy, Span window) const {
+    const double row = RowTerm(sy);
+    return FirstHolding(window.first, window.last, Guess(sy), [&](int x) {
+      const double column = ColumnTerm(x);
+      return (kSign < 0 ? row < column : row > column) == kOn;
+    });
+  }
+  // Bound for the negative side, from the guess when it settles it.
+  template <bool kOn>
+  int Settled(double sy, Span window) const {
+    const int x = Settle(Guess(sy), window, slack);
+    return x >= 0 ? x : Bound<-1, kOn>(sy, window);
   }
 };
 
@@ -171,91 +225,62 @@ EdgeRoles Roles(const BandEdge (&edges)[4], int sign) {
 // bound is found from where the edge crosses the row and settled by the terms themselves.
 template <int kSign>
 Span BandRun(const BandEdge (&edges)[4], const EdgeRoles& roles, double sy, Span window) {
-  const auto on = [](double row, double column) {
-    return kSign < 0 ? row < column : row > column;
-  };
   for (int k = 0; k < roles.alongs; ++k) {
-    if (!on(edges[roles.along[k]].RowTerm(sy), 0.0)) return {0, -1};
+    const double row = edges[roles.along[k]].RowTerm(sy);
+    if (!(kSign < 0 ? row < 0.0 : row > 0.0)) return {0, -1};
   }
   Span s = window;
-  for (int k = 0; k < roles.firsts; ++k) {
-    const BandEdge& e = edges[roles.first[k]];
-    const double row = e.RowTerm(sy);
-    s.first = std::max(s.first, FirstHolding(window.first, window.last, e.Guess(sy),
-                                             [&](int x) { return on(row, e.ColumnTerm(x)); }));
+  for (int k = 0; k < roles.firsts && !s.Empty(); ++k) {
+    s.first = std::max(s.first, edges[roles.first[k]].Bound<kSign, true>(sy, window));
   }
-  for (int k = 0; k < roles.lasts; ++k) {
-    const BandEdge& e = edges[roles.last[k]];
-    const double row = e.RowTerm(sy);
-    s.last = std::min(s.last, FirstHolding(window.first, window.last, e.Guess(sy),
-                                           [&](int x) { return !on(row, e.ColumnTerm(x)); }) -
-                                  1);
+  for (int k = 0; k < roles.lasts && !s.Empty(); ++k) {
+    s.last = std::min(s.last, edges[roles.last[k]].Bound<kSign, false>(sy, window) - 1);
   }
   return s;
 }
 
-// The pixels of the window whose sample x gives (sx - cx)^2 + across < r2. The square falls up
-// to the first sample at or right of cx and rises from there, so the pixels are one run,
-// bounded by a search on each side of that sample.
-Span DiscSpan(double cx, double across, double r2, Span window) {
+// The pixels of the window whose sample x gives (sx - cx)^2 + across < r2, for across < r2.
+// The square falls up to the first sample at or right of cx and rises from there, so the
+// pixels are one run, bounded by a search on each side of that sample; or straight from the
+// edges cx -+ h (h^2 = r2 - across) when they lie further than `slack` from a pixel's edge,
+// which holds for h > 1/1024.
+Span DiscSpan(double cx, double across, double r2, Span window, double slack) {
+  const double half = std::sqrt(r2 - across);
+  if (half > 1.0 / 1024) {
+    const int first = Settle(cx - half + 0.5 + kSampleLeft, window, slack);
+    const int end = Settle(cx + half + 0.5 + kSampleLeft, window, slack);
+    if ((first >= 0) & (end >= 0)) return {first, end - 1};
+  }
   const auto inside = [&](int x) {
     const double e = SampleX(x) - cx;
     return e * e + across < r2;
   };
   const int split = FirstHolding(window.first, window.last, cx + 0.5 + kSampleLeft,
                                  [&](int x) { return SampleX(x) >= cx; });
-  const double half = std::sqrt(r2 - across);
   const int first = FirstHolding(window.first, split - 1, cx - half + 0.5 + kSampleLeft, inside);
   const int last = FirstHolding(split, window.last, cx + half + 0.5 + kSampleLeft,
                                 [&](int x) { return !inside(x); });
   return {first, last - 1};
 }
 
-// Where a band edge's test `row term < column term`, equal to kInside, turns true along a row:
-// the first x of [-1, limit] where it holds, limit + 1 where it holds nowhere. From row to row
-// the row term moves monotonically, and with it the boundary, in kDirection; each row then
-// costs a test or two of pixels beside it.
-template <bool kInside, int kDirection>
-struct EdgeWalker {
-  const BandEdge& e;
-  int limit;
-  int x = 0;
-  // The column terms at x and x + 1 going right, at x - 1 and x - 2 going left.
-  double near = 0.0, beyond = 0.0;
-
-  bool Holds(double row, double column) const { return (row < column) == kInside; }
-  void Settle(double row, double sy) {
-    x = FirstHolding(-1, limit, e.Guess(sy), [&](int v) { return Holds(row, e.ColumnTerm(v)); });
-    near = e.ColumnTerm(kDirection > 0 ? x : x - 1);
-    beyond = e.ColumnTerm(kDirection > 0 ? x + 1 : x - 2);
-  }
-  void Step(double row, double sy) {
-    if constexpr (kDirection > 0) {
-      const bool move = (x <= limit) & !Holds(row, near);
-      x += move;
-      near = move ? beyond : near;
-      beyond = e.ColumnTerm(x + 1);
-      if ((x <= limit) & !Holds(row, near)) Settle(row, sy);
-    } else {
-      const bool move = (x > -1) & Holds(row, near);
-      x -= move;
-      near = move ? beyond : near;
-      beyond = e.ColumnTerm(x - 2);
-      if ((x > -1) & Holds(row, near)) Settle(row, sy);
-    }
-  }
-};
-
 // A line `width` pixels wide with round caps drawn into a raster (Raster::WideLine): the
 // pen's outline as a stroker gives it, a disc round each end and the band between them, whose
 // corners lie on a grid of 1/64 pixel; and for each row the pixels of the part of the segment
 // within r of it, widened by r and a pixel, that have their sample in it.
+//
+// Bounds are found from where the outline crosses a row or column, and taken straight from a
+// computed crossing when it lies further from a pixel's edge than rounding can move it:
+// every rounding is within u (2^-53) of its result, and every result within `size` (the ends'
+// reach, the pen and the image) times the slopes involved, so a generous multiple of u times
+// those bounds the distance between a computed crossing and the exact one, and between the
+// exact crossing and the sample at which the tests turn.
 class WidePen {
  public:
   WidePen(Raster& raster, double x0, double y0, double x1, double y1, double width,
           std::uint32_t pixel)
-      : raster_(raster), x0_(x0), y0_(y0), x1_(x1), y1_(y1), dx_(x1 - x0), dy_(y1 - y0),
-        r_(width / 2.0), r2_(r_ * r_), pixel_(pixel) {}
+      : raster_(raster), width_(raster.Width()), height_(raster.Height()), x0_(x0), y0_(y0),
+        x1_(x1), y1_(y1), dx_(x1 - x0), dy_(y1 - y0), r_(width / 2.0), r2_(r_ * r_),
+        pixel_(pixel) {}
 
   void Draw() {
     const double length = std::sqrt(dx_ * dx_ + dy_ * dy_);
@@ -263,52 +288,51 @@ class WidePen {
     if (!(length > 0.0)) return;
     double band[4][2] = {};
     const double nx = -dy_ / length * r_, ny = dx_ / length * r_;
-    const double corners[4][2] = {{x0_ + nx, y0_ + ny},
-                                  {x1_ + nx, y1_ + ny},
-                                  {x1_ - nx, y1_ - ny},
-                                  {x0_ - nx, y0_ - ny}};
+    const double corners[4][2] = {
+        {x0_ + nx, y0_ + ny}, {x1_ + nx, y1_ + ny}, {x1_ - nx, y1_ - ny}, {x0_ - nx, y0_ - ny}};
     for (int i = 0; i < 4; ++i) {
-      for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
+      for (int k = 0; k < 2; ++k) band[i][k] = RoundHalfAway(corners[i][k] * 64.0) / 64.0;
     }
+    // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
+    const double reach =
+        std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
+    const bool settles = reach < kReach && r_ < 64.0;
+    size_ = 1.0 + reach + r_ + width_ + height_;
+    discSlack_ = settles ? kRoundoff * (8192.0 * r2_ + 64.0 * (size_ + r_ + 2.0)) : 1.0;
     for (int i = 0; i < 4; ++i) {
       const double* p = band[i];
       const double* q = band[(i + 1) % 4];
       BandEdge& e = edges_[i];
-      e = {p[0], p[1], q[0] - p[0], q[1] - p[1], 0.0, 0.0};
+      e = {p[0], p[1], q[0] - p[0], q[1] - p[1]};
       // The column term meets the row term at sx = px + (sy - py) * ex / ey.
       if (e.ey != 0.0) {
         e.crossing = e.px + 0.5 + kSampleLeft;
         e.slope = e.ex / e.ey;
+        if (settles) e.slack = 256.0 * kRoundoff * size_ * (1.0 + std::fabs(e.slope));
       }
     }
-    inside_ = Roles(edges_, -1);
-    outside_ = Roles(edges_, 1);
-    top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, raster_.Height()));
-    bottom_ = std::min(raster_.Height() - 1, ClampedPixel(std::max(y0_, y1_) + r_, raster_.Height()));
-    // The band is the negative side of its four edges. The side edges, 0 and 2, cross the rows
-    // from opposite sides unless the line runs (almost) along a row; ends beyond 2^30 are left
-    // to the general rows, whose pixel bounds are clamped.
-    constexpr double kReach = 1073741824.0;
-    const bool reach = std::fabs(x0_) < kReach && std::fabs(y0_) < kReach &&
-                       std::fabs(x1_) < kReach && std::fabs(y1_) < kReach;
-    if (!reach || edges_[0].ey == 0.0 || edges_[2].ey == 0.0 ||
-        (edges_[0].ey > 0.0) == (edges_[2].ey > 0.0)) {
-      for (int y = top_; y <= bottom_; ++y) GeneralRow(y);
-      return;
-    }
-    const int first = edges_[0].ey > 0.0 ? 0 : 2, last = 2 - first;
-    const bool firstRight = edges_[first].ex > 0.0, lastRight = edges_[last].ex < 0.0;
-    if (firstRight) {
-      lastRight ? SideRows<1, 1>(first, last) : SideRows<1, -1>(first, last);
+    // Edges 0 and 2 are the band's sides; crossing the rows from opposite sides (ey of
+    // opposite signs), as they do unless the line runs (almost) along a row, they bound each
+    // row's pixels from the left and the right.
+    if (edges_[0].ey != 0.0 && edges_[2].ey != 0.0 &&
+        (edges_[0].ey > 0.0) != (edges_[2].ey > 0.0)) {
+      from_ = edges_[0].ey > 0.0 ? &edges_[0] : &edges_[2];
+      to_ = edges_[0].ey > 0.0 ? &edges_[2] : &edges_[0];
     } else {
-      lastRight ? SideRows<-1, 1>(first, last) : SideRows<-1, -1>(first, last);
+      inside_ = Roles(edges_, -1);
     }
+    outside_ = Roles(edges_, 1);
+    top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, height_));
+    bottom_ = std::min(height_ - 1, ClampedPixel(std::max(y0_, y1_) + r_, height_));
+    const Span middle = from_ && settles ? Middle() : Span{0, -1};
+    for (int y = top_; y < std::min(middle.first, bottom_ + 1); ++y) GeneralRow(y);
+    for (int y = std::max(middle.last + 1, top_); y <= bottom_; ++y) GeneralRow(y);
   }
 
  private:
-  void Fill(int y, Span s) {
-    if (!s.Empty()) std::fill(raster_.Row(y) + s.first, raster_.Row(y) + s.last + 1, pixel_);
-  }
+  static constexpr double kReach = 4194304.0;
+
+  void Fill(int y, Span s) { FillSpan(raster_.Row(y), s, pixel_); }
 
   // The part of the segment within r of the row sampled at sy, widened by r, bounds the row's
   // pixels.
@@ -321,9 +345,8 @@ class WidePen {
       if (t0 > t1) t0 = t1 = (std::fabs(sy - y0_) < std::fabs(sy - y1_) ? 0.0 : 1.0);
     }
     const double xa = x0_ + t0 * dx_, xb = x0_ + t1 * dx_;
-    const int width = raster_.Width();
-    return {std::max(0, ClampedPixel(std::min(xa, xb) - r_, width) - 1),
-            std::min(width - 1, ClampedPixel(std::max(xa, xb) + r_, width) + 1)};
+    return {std::max(0, ClampedPixel(std::min(xa, xb) - r_, width_) - 1),
+            std::min(width_ - 1, ClampedPixel(std::max(xa, xb) + r_, width_) + 1)};
   }
 
   // Any row: its window, the band's run in it and the discs'.
@@ -331,87 +354,261 @@ class WidePen {
     const double sy = SampleY(y);
     const Span window = Window(sy);
     if (window.Empty()) return;
-    // A row with pixels on the negative side of all four edges has none on the positive side:
-    // each edge's pixels on the one are the complement of those on the other, and the bounds
-    // then leave no pixel between them.
-    Span s = BandRun<-1>(edges_, inside_, sy, window);
-    if (s.Empty()) s = BandRun<1>(edges_, outside_, sy, window);
+    // A row with pixels on the negative side of all four edges has none on the positive side,
+    // nor one where the sides' negative sides meet: each edge's pixels on the one are the
+    // complement of those on the other.
+    Span s;
+    bool positiveToo = true;
+    if (from_) {
+      s = {from_->Settled<true>(sy, window), to_->Settled<false>(sy, window) - 1};
+      positiveToo = s.first > s.last + 1;
+      for (const BandEdge* e : {&edges_[1], &edges_[3]}) {
+        if (s.Empty()) break;
+        if (e->ey > 0.0) {
+          s.first = std::max(s.first, e->Settled<true>(sy, window));
+        } else if (e->ey < 0.0) {
+          s.last = std::min(s.last, e->Settled<false>(sy, window) - 1);
+        } else if (!(e->RowTerm(sy) < 0.0)) {
+          s = {0, -1};
+        }
+      }
+    } else {
+      s = BandRun<-1>(edges_, inside_, sy, window);
+    }
+    if (s.Empty() && positiveToo) s = BandRun<1>(edges_, outside_, sy, window);
     Fill(y, s);
     // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
     // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
     const double e0 = sy - y0_, e1 = sy - y1_;
     const double across0 = e0 * e0, across1 = e1 * e1;
-    if (across0 < r2_) Fill(y, DiscSpan(x0_, across0, r2_, window));
-    if (across1 < r2_) Fill(y, DiscSpan(x1_, across1, r2_, window));
+    if (across0 < r2_) Fill(y, DiscSpan(x0_, across0, r2_, window, discSlack_));
+    if (across1 < r2_) Fill(y, DiscSpan(x1_, across1, r2_, window, discSlack_));
   }
 
-  // The rows of a line whose band's sides cross the rows from opposite sides: side edge
-  // `first` bounds a row's pixels from the left and `last` from the right, each followed from
-  // row to row. A row between the two discs, whose window is the segment's part within r of it
-  // untrimmed, has the two bounds and the window as its pixels when the two end edges have them
-  // all on their inner side, which a block of rows settles at once at a corner of the box of its
-  // pixels. Every other row is a general one.
-  template <int kFirstDirection, int kLastDirection>
-  void SideRows(int first, int last) {
-    const int width = raster_.Width();
-    EdgeWalker<true, kFirstDirection> from{edges_[first], width};
-    EdgeWalker<false, kLastDirection> to{edges_[last], width};
-    const BandEdge& end0 = edges_[3 - (first == 0 ? 0 : 2)];
-    const BandEdge& end1 = edges_[first == 0 ? 1 : 3];
-    // The segment's parameter at the row's sample less r (or more r going up) gives the
-    // window's end on the side the segment leans to.
-    const double lowOffset = dy_ > 0.0 ? -r_ : r_;
-    const bool rightwards = dx_ >= 0.0;
-    constexpr int kBlock = 8;
-    for (int blockTop = top_; blockTop <= bottom_; blockTop += kBlock) {
-      const int rows = std::min(kBlock, bottom_ - blockTop + 1);
-      Span spans[kBlock];
-      bool plain[kBlock];
-      Span box{width, -1};
-      for (int k = 0; k < rows; ++k) {
-        const double sy = SampleY(blockTop + k);
-        const double rowFrom = from.e.RowTerm(sy), rowTo = to.e.RowTerm(sy);
-        if (blockTop + k == top_) {
-          from.Settle(rowFrom, sy);
-          to.Settle(rowTo, sy);
-        } else {
-          from.Step(rowFrom, sy);
-          to.Step(rowTo, sy);
-        }
-        const double tLow = (sy + lowOffset - y0_) / dy_, tHigh = (sy - lowOffset - y0_) / dy_;
-        const double xLow = x0_ + tLow * dx_, xHigh = x0_ + tHigh * dx_;
-        const int left = std::max(0, ToPixel((rightwards ? xLow : xHigh) - r_) - 1);
-        const int right = std::min(width - 1, ToPixel((rightwards ? xHigh : xLow) + r_) + 1);
-        const Span s{std::max(from.x, left), std::min(to.x - 1, right)};
-        const double e0 = sy - y0_, e1 = sy - y1_;
-        plain[k] = (tLow >= 0.0) & (tHigh <= 1.0) & !(e0 * e0 < r2_) & !(e1 * e1 < r2_) &
-                   !s.Empty();
-        spans[k] = s;
-        if (plain[k]) {
-          box.first = std::min(box.first, s.first);
-          box.last = std::max(box.last, s.last);
-        }
+  // The pixels of the row sampled at sy between the band's sides, on the image.
+  Span BetweenSides(double sy) const {
+    const Span image{0, width_ - 1};
+    return {from_->Bound<-1, true>(sy, image), to_->Bound<-1, false>(sy, image) - 1};
+  }
+
+  // Draws the rows of the middle, between the discs' reaches, and returns them (none for a
+  // line it does not take). There a row's pixels are those between the band's two sides: the
+  // window and the end edges leave them whole, which the line as a whole settles. The sides'
+  // crossings move by their slopes from row to row, or by the inverse from column to column.
+  Span Middle() {
+    constexpr Span kNone{0, -1};
+    Span rows = MiddleRows();
+    if (rows.Empty()) return kNone;
+    const double rowSlope = std::max(std::fabs(from_->slope), std::fabs(to_->slope));
+    const double windowSlope = std::fabs(dx_ / dy_);
+    const double slack = 256.0 * kRoundoff * size_ * (1.0 + rowSlope + windowSlope);
+    if (!(slack < 1e-3) || !WindowLeavesSides(rows, slack)) return kNone;
+    // The end edges, which close the band in the discs' rows, must have the middle's pixels
+    // on their inner side: the box of the pixels between the sides in rows a to b, which the
+    // sides' monotonic bounds in rows a and b give, settles that at one of its corners. A
+    // failing end edge gives up the row at its end.
+    Span first = BetweenSides(SampleY(rows.first)), last = BetweenSides(SampleY(rows.last));
+    Span box{};
+    for (;;) {
+      box = {std::min(first.first, last.first), std::max(first.last, last.last)};
+      if (box.Empty()) return rows;
+      const bool clear1 = edges_[1].NegativeOver(box.first, box.last, rows.first, rows.last);
+      const bool clear3 = edges_[3].NegativeOver(box.first, box.last, rows.first, rows.last);
+      if (clear1 && clear3) break;
+      // Edge 1 closes the band at (x1, y1), edge 3 at (x0, y0).
+      if (dy_ > 0.0 ? !clear1 : !clear3) {
+        if (--rows.last < rows.first) return kNone;
+        last = BetweenSides(SampleY(rows.last));
+      } else {
+        if (++rows.first > rows.last) return kNone;
+        first = BetweenSides(SampleY(rows.first));
       }
-      const auto endsClear = [&](Span s, int top, int bottom) {
-        return end0.NegativeOver(s.first, s.last, top, bottom) &&
-               end1.NegativeOver(s.first, s.last, top, bottom);
-      };
-      const bool blockClear = !box.Empty() && endsClear(box, blockTop, blockTop + rows - 1);
-      for (int k = 0; k < rows; ++k) {
-        const int y = blockTop + k;
-        if (plain[k] && (blockClear || endsClear(spans[k], y, y))) {
-          Fill(y, spans[k]);
-        } else {
-          GeneralRow(y);
-        }
+    }
+    if (std::fabs(dy_) > std::fabs(dx_) && ByColumns(rows, box)) return rows;
+    // Followed in fixed point with 2^-32 of a pixel, truncated at the start and at each
+    // step, a crossing moves away from the exact one by 2^-32 a row more, plus the rounding
+    // of the slope.
+    constexpr double kUnit = 0x1p32;
+    const int count = rows.last - rows.first + 1;
+    const double margin = slack + (1.0 + count) / kUnit + count * kRoundoff * (1.0 + rowSlope);
+    const double sy = SampleY(rows.first);
+    for (const BandEdge* e : {from_, to_}) {
+      const double start = e->Guess(sy), end = start + (count - 1) * e->slope;
+      if (!(std::max(std::fabs(start), std::fabs(end)) < kReach)) return kNone;
+    }
+    SideRows(rows, static_cast<std::int64_t>(from_->Guess(sy) * kUnit),
+             static_cast<std::int64_t>(from_->slope * kUnit),
+             static_cast<std::int64_t>(to_->Guess(sy) * kUnit),
+             static_cast<std::int64_t>(to_->slope * kUnit),
+             static_cast<std::uint32_t>(std::ceil(margin * kUnit)));
+    return rows;
+  }
+
+  // The rows' pixels between the sides, whose crossings start at `left` and `right` in fixed
+  // point of 32 bits and move by their steps a row; a crossing within `edge` of a pixel's
+  // edge is settled by the tests.
+  [[gnu::noinline]] void SideRows(Span rows, std::int64_t left, std::int64_t leftStep,
+                                  std::int64_t right, std::int64_t rightStep,
+                                  std::uint32_t edge) {
+    // A crossing left of the image's first pixel's centre, or right of its last, is taken
+    // there: the bound is the first pixel, or the one past the last, all the same.
+    const std::int64_t lowest = std::int64_t{1} << 31;
+    const std::int64_t highest = (std::int64_t{width_} << 32) + lowest;
+    const std::uint32_t inner = 0u - 2 * edge;
+    const std::uint32_t pixel = pixel_;
+    const std::ptrdiff_t stride = width_;
+    std::uint32_t* row = raster_.Row(rows.first);
+    for (int y = rows.first; y <= rows.last; ++y, row += stride) {
+      std::int64_t a = left < lowest ? lowest : left;
+      a = a > highest ? highest : a;
+      std::int64_t b = right < lowest ? lowest : right;
+      b = b > highest ? highest : b;
+      left += leftStep;
+      right += rightStep;
+      Span s{static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
+      if (!((static_cast<std::uint32_t>(a) - edge < inner) &
+            (static_cast<std::uint32_t>(b) - edge < inner))) [[unlikely]] {
+        s = BetweenSides(SampleY(y));
       }
+      FillSpan(row, s, pixel);
     }
   }
 
+  // Draws the middle rows' pixels between the sides column by column, for a steep line whose
+  // sides bound each column's rows from above and below (ex of opposite signs): in column x a
+  // side's inner rows are those before, or from, the first row past the sample at which its
+  // row term meets the column term, at about py + 0.5 + kUp + (x + 0.5 - kLeft - px) ey / ex,
+  // followed from column to column in fixed point as the rows' crossings are. False, drawing
+  // nothing, for a line it does not take.
+  bool ByColumns(Span rows, Span columns) {
+    const BandEdge* upper = from_->ex > 0.0 ? from_ : to_->ex > 0.0 ? to_ : nullptr;
+    const BandEdge* lower = from_->ex < 0.0 ? from_ : to_->ex < 0.0 ? to_ : nullptr;
+    if (!upper || !lower) return false;
+    const double lowerSlope = lower->ey / lower->ex, upperSlope = upper->ey / upper->ex;
+    const double columnSlope = std::max(std::fabs(lowerSlope), std::fabs(upperSlope));
+    const double slack = 256.0 * kRoundoff * size_ * (1.0 + columnSlope);
+    if (!(slack < 1e-3)) return false;
+    const int left = std::max(0, columns.first), right = std::min(width_ - 1, columns.last);
+    if (left > right) return true;
+    constexpr double kUnit = 0x1p32;
+    const int count = right - left + 1;
+    const double margin =
+        slack + (1.0 + count) / kUnit + count * kRoundoff * (1.0 + columnSlope);
+    const auto start = [&](const BandEdge& e, double slope) {
+      return e.py + 0.5 + kSampleUp + (0.5 - kSampleLeft - e.px) * slope + left * slope;
+    };
+    const double lowerStart = start(*lower, lowerSlope), upperStart = start(*upper, upperSlope);
+    for (const double v : {lowerStart, upperStart, lowerStart + (count - 1) * lowerSlope,
+                           upperStart + (count - 1) * upperSlope}) {
+      if (!(std::fabs(v) < 1073741824.0)) return false;
+    }
+    ColumnRuns(rows, {left, right}, static_cast<std::int64_t>(lowerStart * kUnit),
+               static_cast<std::int64_t>(lowerSlope * kUnit),
+               static_cast<std::int64_t>(upperStart * kUnit),
+               static_cast<std::int64_t>(upperSlope * kUnit),
+               static_cast<std::uint32_t>(std::ceil(margin * kUnit)), *lower, *upper);
+    return true;
+  }
+
+  // The columns' runs of rows between the sides, whose crossings start at `top` and `bottom`
+  // (the first row inside the lower side, the first past the upper side) in fixed point of
+  // 32 bits and move by their steps a column; a crossing within `edge` of a row's edge is
+  // settled by the tests.
+  [[gnu::noinline]] void ColumnRuns(Span rows, Span columns, std::int64_t top,
+                                    std::int64_t topStep, std::int64_t bottom,
+                                    std::int64_t bottomStep, std::uint32_t edge,
+                                    const BandEdge& lower, const BandEdge& upper) {
+    // A crossing above the first row's centre, or below the last's, is taken there.
+    const std::int64_t lowest = (std::int64_t{rows.first} << 32) + (std::int64_t{1} << 31);
+    const std::int64_t highest = (std::int64_t{rows.last + 1} << 32) + (std::int64_t{1} << 31);
+    const std::uint32_t inner = 0u - 2 * edge;
+    const std::uint32_t pixel = pixel_;
+    const std::ptrdiff_t stride = width_;
+    std::uint32_t* const image = raster_.Row(0);
+    for (int x = columns.first; x <= columns.last; ++x) {
+      std::int64_t a = top < lowest ? lowest : top;
+      a = a > highest ? highest : a;
+      std::int64_t b = bottom < lowest ? lowest : bottom;
+      b = b > highest ? highest : b;
+      top += topStep;
+      bottom += bottomStep;
+      Span s{static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
+      if (!((static_cast<std::uint32_t>(a) - edge < inner) &
+            (static_cast<std::uint32_t>(b) - edge < inner))) [[unlikely]] {
+        s = ColumnBetweenSides(x, rows, lower, upper);
+      }
+      if (s.Empty()) continue;
+      std::uint32_t* p = image + s.first * stride + x;
+      for (int n = s.last - s.first + 1; n > 0; --n, p += stride) *p = pixel;
+    }
+  }
+
+  // The rows of `rows` in column x inside both sides, found by the tests.
+  Span ColumnBetweenSides(int x, Span rows, const BandEdge& lower, const BandEdge& upper) const {
+    const double lowerColumn = lower.ColumnTerm(x), upperColumn = upper.ColumnTerm(x);
+    const auto crossing = [&](const BandEdge& e) {
+      return e.py + 0.5 + kSampleUp + (x + 0.5 - kSampleLeft - e.px) * (e.ey / e.ex);
+    };
+    return {FirstHolding(rows.first, rows.last, crossing(lower),
+                         [&](int y) { return lower.RowTerm(SampleY(y)) < lowerColumn; }),
+            FirstHolding(rows.first, rows.last, crossing(upper),
+                         [&](int y) { return !(upper.RowTerm(SampleY(y)) < upperColumn); }) -
+                1};
+  }
+
+  // The rows between the discs' reaches, where the window is the segment's part within r of
+  // the row untrimmed (its parameters lie in [0, 1]) and no disc reaches: going from either
+  // end, each condition once met holds on, so the rows are one run.
+  Span MiddleRows() const {
+    if (dy_ == 0.0) return {0, -1};
+    const double low = dy_ > 0.0 ? -r_ : r_;
+    const auto pastStart = [&](int y) {
+      const double sy = SampleY(y), e = sy - y0_;
+      return (sy + low - y0_) / dy_ >= 0.0 && !(e * e < r2_);
+    };
+    const auto beforeEnd = [&](int y) {
+      const double sy = SampleY(y), e = sy - y1_;
+      return (sy - low - y0_) / dy_ <= 1.0 && !(e * e < r2_);
+    };
+    if (dy_ > 0.0) {
+      return {FirstHolding(top_, bottom_, y0_ - low + 0.5, pastStart),
+              FirstHolding(top_, bottom_, y1_ + low + 0.5, [&](int y) { return !beforeEnd(y); }) -
+                  1};
+    }
+    return {FirstHolding(top_, bottom_, y1_ + low + 0.5, beforeEnd),
+            FirstHolding(top_, bottom_, y0_ - low + 0.5, [&](int y) { return !pastStart(y); }) -
+                1};
+  }
+
+  // True when in each of the rows the window leaves the pixels between the sides whole: its
+  // left end, floor(mL) - 1, at most the first pixel inside the left side (mL < first + 2,
+  // which mL <= crossing + 1 ensures), its right end, floor(mR) + 1, at least the last pixel
+  // inside the right side (mR >= last - 1, which mR >= crossing - 2 ensures). The margins are
+  // linear in the row's sample, so the two end rows settle them.
+  bool WindowLeavesSides(Span rows, double slack) const {
+    const double low = dy_ > 0.0 ? -r_ : r_;
+    const double leftOffset = dx_ >= 0.0 ? low : -low;
+    const double windowSlope = dx_ / dy_;
+    for (int y : {rows.first, rows.last}) {
+      const double sy = SampleY(y);
+      const double mL = x0_ + (sy + leftOffset - y0_) * windowSlope - r_;
+      const double mR = x0_ + (sy - leftOffset - y0_) * windowSlope + r_;
+      if (!(from_->Guess(sy) + 1.0 - mL >= slack) || !(mR + 2.0 - to_->Guess(sy) >= slack)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   Raster& raster_;
+  const int width_, height_;
   const double x0_, y0_, x1_, y1_, dx_, dy_, r_, r2_;
   const std::uint32_t pixel_;
+  double size_ = 0.0, discSlack_ = 1.0;
   BandEdge edges_[4] = {};
+  // The sides bounding each row from the left and the right, when they do.
+  const BandEdge* from_ = nullptr;
+  const BandEdge* to_ = nullptr;
   EdgeRoles inside_, outside_;
   int top_ = 0, bottom_ = -1;
 };
