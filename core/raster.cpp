@@ -144,19 +144,25 @@ int Settle(double v, Span s, double slack) {
   return x | -static_cast<int>(!((part > slack) & (part < 1.0 - slack)));
 }
 
-// Writes the span's pixels of a row: a run of up to four by four stores.
-[[gnu::always_inline]] inline void FillSpan(std::uint32_t* row, Span s, std::uint32_t pixel) {
-  const int n = s.last - s.first + 1;
-  if (n <= 0) return;
-  std::uint32_t* p = row + s.first;
-  if (n <= 4) {
+// Writes n >= 1 pixels `step` apart from p on: fours, then the last one to four by four stores
+// (some twice when fewer), so that the branches turn on n / 4 alone.
+[[gnu::always_inline]] inline void WriteRun(std::uint32_t* p, std::ptrdiff_t step, int n,
+                                            std::uint32_t pixel) {
+  for (; n > 4; n -= 4, p += 4 * step) {
     p[0] = pixel;
-    p[n - 1] = pixel;
-    p[n / 2] = pixel;
-    p[(n - 1) / 2] = pixel;
-  } else {
-    std::fill_n(p, n, pixel);
+    p[step] = pixel;
+    p[2 * step] = pixel;
+    p[3 * step] = pixel;
   }
+  p[0] = pixel;
+  p[(n - 1) * step] = pixel;
+  p[(n / 2) * step] = pixel;
+  p[((n - 1) / 2) * step] = pixel;
+}
+
+// Writes the span's pixels of a row.
+[[gnu::always_inline]] inline void FillSpan(std::uint32_t* row, Span s, std::uint32_t pixel) {
+  if (!s.Empty()) WriteRun(row + s.first, 1, s.last - s.first + 1, pixel);
 }
 
 // An edge of a wide line's band, from (px, py) along (ex, ey). A sample lies on its negative
@@ -297,6 +303,12 @@ class WidePen {
     const double reach =
         std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
     const bool settles = reach < kReach && r_ < 64.0;
+    // A sample further than 2^-20 above or below every corner lies outside the band: the
+    // tests' rounding moves an edge by less than that.
+    if (settles) {
+      bandTop_ = std::min({band[0][1], band[1][1], band[2][1], band[3][1]}) - 0x1p-20;
+      bandBottom_ = std::max({band[0][1], band[1][1], band[2][1], band[3][1]}) + 0x1p-20;
+    }
     size_ = 1.0 + reach + r_ + width_ + height_;
     discSlack_ = settles ? kRoundoff * (8192.0 * r2_ + 64.0 * (size_ + r_ + 2.0)) : 1.0;
     for (int i = 0; i < 4; ++i) {
@@ -318,10 +330,13 @@ class WidePen {
         (edges_[0].ey > 0.0) != (edges_[2].ey > 0.0)) {
       from_ = edges_[0].ey > 0.0 ? &edges_[0] : &edges_[2];
       to_ = edges_[0].ey > 0.0 ? &edges_[2] : &edges_[0];
-    } else {
-      inside_ = Roles(edges_, -1);
     }
-    outside_ = Roles(edges_, 1);
+    // So the end edges 1 and 3, unless the line runs (almost) down a column.
+    if (edges_[1].ey != 0.0 && edges_[3].ey != 0.0 &&
+        (edges_[1].ey > 0.0) != (edges_[3].ey > 0.0)) {
+      endFrom_ = edges_[1].ey > 0.0 ? &edges_[1] : &edges_[3];
+      endTo_ = edges_[1].ey > 0.0 ? &edges_[3] : &edges_[1];
+    }
     top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, height_));
     bottom_ = std::min(height_ - 1, ClampedPixel(std::max(y0_, y1_) + r_, height_));
     const Span middle = from_ && settles ? Middle() : Span{0, -1};
@@ -352,6 +367,10 @@ class WidePen {
   // Any row: its window, the band's run in it and the discs'.
   void GeneralRow(int y) {
     const double sy = SampleY(y);
+    const double e0 = sy - y0_, e1 = sy - y1_;
+    const double across0 = e0 * e0, across1 = e1 * e1;
+    const bool disc0 = across0 < r2_, disc1 = across1 < r2_;
+    if (!disc0 && !disc1 && (sy < bandTop_ || sy > bandBottom_)) return;
     const Span window = Window(sy);
     if (window.Empty()) return;
     // A row with pixels on the negative side of all four edges has none on the positive side,
@@ -362,33 +381,36 @@ class WidePen {
     if (from_) {
       s = {from_->Settled<true>(sy, window), to_->Settled<false>(sy, window) - 1};
       positiveToo = s.first > s.last + 1;
-      for (const BandEdge* e : {&edges_[1], &edges_[3]}) {
-        if (s.Empty()) break;
-        if (e->ey > 0.0) {
-          s.first = std::max(s.first, e->Settled<true>(sy, window));
-        } else if (e->ey < 0.0) {
-          s.last = std::min(s.last, e->Settled<false>(sy, window) - 1);
-        } else if (!(e->RowTerm(sy) < 0.0)) {
-          s = {0, -1};
+      if (endFrom_) {
+        s.first = std::max(s.first, endFrom_->Settled<true>(sy, window));
+        s.last = std::min(s.last, endTo_->Settled<false>(sy, window) - 1);
+      } else {
+        for (const BandEdge* e : {&edges_[1], &edges_[3]}) {
+          if (s.Empty()) break;
+          if (e->ey > 0.0) {
+            s.first = std::max(s.first, e->Settled<true>(sy, window));
+          } else if (e->ey < 0.0) {
+            s.last = std::min(s.last, e->Settled<false>(sy, window) - 1);
+          } else if (!(e->RowTerm(sy) < 0.0)) {
+            s = {0, -1};
+          }
         }
       }
     } else {
-      s = BandRun<-1>(edges_, inside_, sy, window);
+      s = BandRun<-1>(edges_, Roles(edges_, -1), sy, window);
     }
-    if (s.Empty() && positiveToo) s = BandRun<1>(edges_, outside_, sy, window);
+    if (s.Empty() && positiveToo) s = BandRun<1>(edges_, Roles(edges_, 1), sy, window);
     Fill(y, s);
     // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
     // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
-    const double e0 = sy - y0_, e1 = sy - y1_;
-    const double across0 = e0 * e0, across1 = e1 * e1;
-    if (across0 < r2_) Fill(y, DiscSpan(x0_, across0, r2_, window, discSlack_));
-    if (across1 < r2_) Fill(y, DiscSpan(x1_, across1, r2_, window, discSlack_));
+    if (disc0) Fill(y, DiscSpan(x0_, across0, r2_, window, discSlack_));
+    if (disc1) Fill(y, DiscSpan(x1_, across1, r2_, window, discSlack_));
   }
 
   // The pixels of the row sampled at sy between the band's sides, on the image.
   Span BetweenSides(double sy) const {
     const Span image{0, width_ - 1};
-    return {from_->Bound<-1, true>(sy, image), to_->Bound<-1, false>(sy, image) - 1};
+    return {from_->Settled<true>(sy, image), to_->Settled<false>(sy, image) - 1};
   }
 
   // Draws the rows of the middle, between the discs' reaches, and returns them (none for a
@@ -537,9 +559,7 @@ class WidePen {
             (static_cast<std::uint32_t>(b) - edge < inner))) [[unlikely]] {
         s = ColumnBetweenSides(x, rows, lower, upper);
       }
-      if (s.Empty()) continue;
-      std::uint32_t* p = image + s.first * stride + x;
-      for (int n = s.last - s.first + 1; n > 0; --n, p += stride) *p = pixel;
+      if (!s.Empty()) WriteRun(image + s.first * stride + x, stride, s.last - s.first + 1, pixel);
     }
   }
 
@@ -562,9 +582,10 @@ class WidePen {
   Span MiddleRows() const {
     if (dy_ == 0.0) return {0, -1};
     const double low = dy_ > 0.0 ? -r_ : r_;
+    // (sy + low - y0) / dy >= 0: the quotient has the signs' product, or is zero.
     const auto pastStart = [&](int y) {
-      const double sy = SampleY(y), e = sy - y0_;
-      return (sy + low - y0_) / dy_ >= 0.0 && !(e * e < r2_);
+      const double sy = SampleY(y), e = sy - y0_, n = sy + low - y0_;
+      return (n == 0.0 || (n > 0.0) == (dy_ > 0.0)) && !(e * e < r2_);
     };
     const auto beforeEnd = [&](int y) {
       const double sy = SampleY(y), e = sy - y1_;
@@ -605,11 +626,13 @@ class WidePen {
   const double x0_, y0_, x1_, y1_, dx_, dy_, r_, r2_;
   const std::uint32_t pixel_;
   double size_ = 0.0, discSlack_ = 1.0;
+  double bandTop_ = -HUGE_VAL, bandBottom_ = HUGE_VAL;
   BandEdge edges_[4] = {};
   // The sides bounding each row from the left and the right, when they do.
   const BandEdge* from_ = nullptr;
   const BandEdge* to_ = nullptr;
-  EdgeRoles inside_, outside_;
+  const BandEdge* endFrom_ = nullptr;
+  const BandEdge* endTo_ = nullptr;
   int top_ = 0, bottom_ = -1;
 };
 
