@@ -836,11 +836,13 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   b = clampY(b);
   d = clampY(d);
   // The window pixels from the one holding the smaller edge to the one holding the larger,
-  // both included, and the device pixels that cover them.
+  // both included, and the device pixels that cover them; at least one each way, so that on a
+  // screen below 1 no box drops out.
   const auto device = [&](int pixel) { return static_cast<int>(std::lround(pixel * scale_)); };
-  raster_.FillRect(device(ToPixel(std::min(a, c))), device(ToPixel(std::min(b, d))),
-                   device(ToPixel(std::max(a, c)) + 1) - 1, device(ToPixel(std::max(b, d)) + 1) - 1,
-                   PaletteArgb(colour));
+  const int left = device(ToPixel(std::min(a, c))), top = device(ToPixel(std::min(b, d)));
+  const int right = std::max(left, device(ToPixel(std::max(a, c)) + 1) - 1);
+  const int bottom = std::max(top, device(ToPixel(std::max(b, d)) + 1) - 1);
+  raster_.FillRect(left, top, right, bottom, PaletteArgb(colour));
   dirty_ = true;
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }
