@@ -370,6 +370,53 @@ TEST(WideLine, DrawsTheReferencesPixelsAtEachDeviceScale) {
   }
 }
 
+// Lines whose side passes exactly through pixels' sample points, 1e-6 left of and 1e-4 above
+// the centres, where rounding alone decides the pixels (as it does for the reference): a side
+// of slope 1/100 from a corner at a pixel's centre meets that sample in its row and every
+// column's sample down the columns; one along (157, 75) from a corner 90/64 left of and 43/64
+// above a centre (157 * 43 - 75 * 90 = 1) meets a sample every 75 rows.
+TEST(WideLine, DrawsTheReferencesPixelsWhereASidePassesThroughSamples) {
+  constexpr int kW = 300, kH = 300;
+  struct Family {
+    int ex, ey;          // the side's direction, in 64ths of a pixel
+    double left, above;  // the corner's place from a pixel's centre
+    int lengths[3];      // multiples of the direction
+  };
+  const Family families[] = {
+      {1, 100, 0, 0, {1, 7, 160}},
+      {-1, 100, 0, 0, {1, 7, 160}},
+      {1, -100, 0, 0, {1, 7, 160}},
+      {-1, -100, 0, 0, {1, 7, 160}},
+      {157, 75, 90 / 64.0, 43 / 64.0, {1, 20, 100}},
+      {-157, -75, 90 / 64.0, 43 / 64.0, {1, 20, 100}},
+  };
+  for (double pen : kPens) {
+    const double r = pen / 2;
+    for (const Family& f : families) {
+      for (int k : f.lengths) {
+        for (int corner : {0, 2}) {
+          // Corner 0 is the start plus the normal, corner 2 the end less it: each starts a
+          // side along the line's direction or against it, both of the same slope.
+          const double dx = f.ex * k / 64.0, dy = f.ey * k / 64.0;
+          const double length = std::sqrt(dx * dx + dy * dy);
+          const double nx = -dy / length * r, ny = dx / length * r;
+          for (int shift : {0, 3, 17, 40}) {
+            const double cx = (f.ex > 0 ? 20.5 + shift : 279.5 - shift) - f.left;
+            const double cy = (f.ey > 0 ? 20.5 + shift : 279.5 - shift) - f.above;
+            const WideCase l = corner == 0
+                                   ? WideCase{cx - nx, cy - ny, cx - nx + dx, cy - ny + dy}
+                                   : WideCase{cx + nx - dx, cy + ny - dy, cx + nx, cy + ny};
+            Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
+            fast.WideLine(l.x0, l.y0, l.x1, l.y1, pen, kInk);
+            ReferenceWideLine(reference, l.x0, l.y0, l.x1, l.y1, pen, kInk);
+            ASSERT_EQ(FirstDifference(fast, reference), "") << Describe(l, pen);
+          }
+        }
+      }
+    }
+  }
+}
+
 // A surface's line as the window pixels holding its ends, cut to the drawing area and a margin,
 // then scaled to device pixels: floor and the per-pixel plotter, or the wide pen.
 void ReferenceSurfaceLine(const RasterSurface& surface, Raster& raster, int lineWidth, float x1,
