@@ -60,9 +60,10 @@ void ReferencePlotLine(Raster& raster, int x0, int y0, int x1, int y1, std::uint
 
 // The pixels whose sample point, just above and left of the centre, lies in a disc of radius
 // width / 2 round either end or in the band between them with its corners on a 1/64 grid:
-// every pixel of the rows and columns near the segment tested on its own.
+// every pixel of the rows and columns near the segment tested on its own. Without `bounded`,
+// every pixel of a row is tested, past the part of the segment within r of it.
 void ReferenceWideLine(Raster& raster, double x0, double y0, double x1, double y1, double width,
-                       std::uint32_t rgb) {
+                       std::uint32_t rgb, bool bounded = true) {
   const double r = width / 2.0;
   const double r2 = r * r;
   const double dx = x1 - x0;
@@ -109,9 +110,11 @@ void ReferenceWideLine(Raster& raster, double x0, double y0, double x1, double y
       if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
     }
     const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
-    const int left = std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1);
+    const int left =
+        bounded ? std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1) : 0;
     const int right =
-        std::min(raster.Width() - 1, static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1);
+        bounded ? std::min(raster.Width() - 1, static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1)
+                : raster.Width() - 1;
     for (int x = left; x <= right; ++x) {
       const double sx = x + 0.5 - 1e-6;
       if (inDisc(sx, sy, x0, y0) || inDisc(sx, sy, x1, y1) || inBand(sx, sy)) {
@@ -415,6 +418,37 @@ TEST(WideLine, DrawsTheReferencesPixelsWhereASidePassesThroughSamples) {
       }
     }
   }
+}
+
+// Long lines all but along the rows, whose ends lie off the 1/64 grid: rounding the outline's
+// corners tilts the band's sides, whose crossings then run far beyond the part of the segment
+// within r of a row, and the row's bounds cut the band.
+TEST(WideLine, DrawsTheReferencesPixelsWhereTheRowsBoundsCutTheBand) {
+  constexpr int kW = 400, kH = 60;
+  std::mt19937 random(884u);
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  int cut = 0;
+  for (int i = 0; i < 1200; ++i) {
+    const double pen = kPens[i % 7];
+    // Ends anywhere, and on the grids of scales 0.884 and 1.1.
+    const double step = i % 3 == 0 ? 0.0 : i % 3 == 1 ? 0.884 : 1.1;
+    const auto end = [&](double v) { return step > 0 ? std::floor(v / step) * step : v; };
+    const bool far = i % 2 == 1;
+    const double x0 = end(far ? uniform(-6000, -1000) : uniform(0, 40));
+    const double x1 = end(far ? uniform(1400, 6400) : uniform(360, 400));
+    const double y0 = end(uniform(15, 45));
+    const double y1 = y0 + (i % 4 < 2 ? -1 : 1) * (pen + 1 + std::floor(uniform(0, 12)));
+    Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
+    fast.WideLine(x0, y0, x1, y1, pen, kInk);
+    ReferenceWideLine(reference, x0, y0, x1, y1, pen, kInk);
+    ASSERT_EQ(FirstDifference(fast, reference), "") << Describe({x0, y0, x1, y1}, pen);
+    Raster unbounded(kW, kH, kBackground);
+    ReferenceWideLine(unbounded, x0, y0, x1, y1, pen, kInk, false);
+    cut += FirstDifference(unbounded, reference) != "";
+  }
+  EXPECT_GT(cut, 30) << "lines whose rows' bounds cut the band";
 }
 
 // A surface's line as the window pixels holding its ends, cut to the drawing area and a margin,
