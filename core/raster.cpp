@@ -426,25 +426,15 @@ class WidePen {
     const double slack = 256.0 * kRoundoff * size_ * (1.0 + rowSlope + windowSlope);
     if (!(slack < 1e-3) || !WindowLeavesSides(rows, slack)) return kNone;
     // The end edges, which close the band in the discs' rows, must have the middle's pixels
-    // on their inner side: the box of the pixels between the sides in rows a to b, which the
-    // sides' monotonic bounds in rows a and b give, settles that at one of its corners. A
-    // failing end edge gives up the row at its end.
-    Span first = BetweenSides(SampleY(rows.first)), last = BetweenSides(SampleY(rows.last));
-    Span box{};
-    for (;;) {
-      box = {std::min(first.first, last.first), std::max(first.last, last.last)};
-      if (box.Empty()) return rows;
-      const bool clear1 = edges_[1].NegativeOver(box.first, box.last, rows.first, rows.last);
-      const bool clear3 = edges_[3].NegativeOver(box.first, box.last, rows.first, rows.last);
-      if (clear1 && clear3) break;
-      // Edge 1 closes the band at (x1, y1), edge 3 at (x0, y0).
-      if (dy_ > 0.0 ? !clear1 : !clear3) {
-        if (--rows.last < rows.first) return kNone;
-        last = BetweenSides(SampleY(rows.last));
-      } else {
-        if (++rows.first > rows.last) return kNone;
-        first = BetweenSides(SampleY(rows.first));
-      }
+    // on their inner side: the box of the pixels between the sides in the first to the last
+    // row, which the sides' monotonic bounds in those two rows give, settles that at one of
+    // its corners.
+    const Span first = BetweenSides(SampleY(rows.first)), last = BetweenSides(SampleY(rows.last));
+    const Span box{std::min(first.first, last.first), std::max(first.last, last.last)};
+    if (box.Empty()) return rows;
+    if (!edges_[1].NegativeOver(box.first, box.last, rows.first, rows.last) ||
+        !edges_[3].NegativeOver(box.first, box.last, rows.first, rows.last)) {
+      return kNone;
     }
     if (std::fabs(dy_) > std::fabs(dx_) && ByColumns(rows, box)) return rows;
     // Followed in fixed point with 2^-32 of a pixel, truncated at the start and at each
