@@ -165,6 +165,28 @@ int Settle(double v, Span s, double slack) {
   if (!s.Empty()) WriteRun(row + s.first, 1, s.last - s.first + 1, pixel);
 }
 
+// Two bounds along a run of rows (or columns), followed in fixed point of 32 bits: the
+// crossings at about the first pixel inside and the first past, each moving by its step; one
+// beyond [lowest, highest] is taken there. Next gives the bounds at the current step and steps
+// on; false when a crossing lies within `edge` of a pixel's edge, for the tests to settle.
+struct FixedCrossings {
+  std::int64_t first, firstStep, end, endStep, lowest, highest;
+  std::uint32_t edge;
+
+  bool Next(Span& s) {
+    std::int64_t a = first < lowest ? lowest : first;
+    a = a > highest ? highest : a;
+    std::int64_t b = end < lowest ? lowest : end;
+    b = b > highest ? highest : b;
+    first += firstStep;
+    end += endStep;
+    s = {static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
+    const std::uint32_t inner = 0u - 2 * edge;
+    return (static_cast<std::uint32_t>(a) - edge < inner) &
+           (static_cast<std::uint32_t>(b) - edge < inner);
+  }
+};
+
 // An edge of a wide line's band, from (px, py) along (ex, ey). A sample lies on its negative
 // side when ex * (sy - py) < ey * (sx - px), on its positive side when greater (the rounded
 // difference of the two has the sign of the exact one). Each product changes monotonically
@@ -457,29 +479,25 @@ class WidePen {
   }
 
   // The rows' pixels between the sides, whose crossings start at `left` and `right` in fixed
-  // point of 32 bits and move by their steps a row; a crossing within `edge` of a pixel's
-  // edge is settled by the tests.
+  // point of 32 bits and move by their steps a row. A crossing left of the image's first
+  // pixel's centre, or right of its last, is taken there: the bound is the first pixel, or the
+  // one past the last, all the same.
   [[gnu::noinline]] void SideRows(Span rows, std::int64_t left, std::int64_t leftStep,
                                   std::int64_t right, std::int64_t rightStep,
                                   std::uint32_t edge) {
-    // A crossing left of the image's first pixel's centre, or right of its last, is taken
-    // there: the bound is the first pixel, or the one past the last, all the same.
-    const std::int64_t lowest = std::int64_t{1} << 31;
-    const std::int64_t highest = (std::int64_t{width_} << 32) + lowest;
-    const std::uint32_t inner = 0u - 2 * edge;
+    FixedCrossings crossings{left,
+                             leftStep,
+                             right,
+                             rightStep,
+                             std::int64_t{1} << 31,
+                             (std::int64_t{width_} << 32) + (std::int64_t{1} << 31),
+                             edge};
     const std::uint32_t pixel = pixel_;
     const std::ptrdiff_t stride = width_;
     std::uint32_t* row = raster_.Row(rows.first);
     for (int y = rows.first; y <= rows.last; ++y, row += stride) {
-      std::int64_t a = left < lowest ? lowest : left;
-      a = a > highest ? highest : a;
-      std::int64_t b = right < lowest ? lowest : right;
-      b = b > highest ? highest : b;
-      left += leftStep;
-      right += rightStep;
-      Span s{static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
-      if (!((static_cast<std::uint32_t>(a) - edge < inner) &
-            (static_cast<std::uint32_t>(b) - edge < inner))) [[unlikely]] {
+      Span s;
+      if (!crossings.Next(s)) [[unlikely]] {
         s = BetweenSides(SampleY(y));
       }
       FillSpan(row, s, pixel);
@@ -524,29 +542,25 @@ class WidePen {
 
   // The columns' runs of rows between the sides, whose crossings start at `top` and `bottom`
   // (the first row inside the lower side, the first past the upper side) in fixed point of
-  // 32 bits and move by their steps a column; a crossing within `edge` of a row's edge is
-  // settled by the tests.
+  // 32 bits and move by their steps a column. A crossing above the first row's centre, or
+  // below the last's, is taken there.
   [[gnu::noinline]] void ColumnRuns(Span rows, Span columns, std::int64_t top,
                                     std::int64_t topStep, std::int64_t bottom,
                                     std::int64_t bottomStep, std::uint32_t edge,
                                     const BandEdge& lower, const BandEdge& upper) {
-    // A crossing above the first row's centre, or below the last's, is taken there.
-    const std::int64_t lowest = (std::int64_t{rows.first} << 32) + (std::int64_t{1} << 31);
-    const std::int64_t highest = (std::int64_t{rows.last + 1} << 32) + (std::int64_t{1} << 31);
-    const std::uint32_t inner = 0u - 2 * edge;
+    FixedCrossings crossings{top,
+                             topStep,
+                             bottom,
+                             bottomStep,
+                             (std::int64_t{rows.first} << 32) + (std::int64_t{1} << 31),
+                             (std::int64_t{rows.last + 1} << 32) + (std::int64_t{1} << 31),
+                             edge};
     const std::uint32_t pixel = pixel_;
     const std::ptrdiff_t stride = width_;
     std::uint32_t* const image = raster_.Row(0);
     for (int x = columns.first; x <= columns.last; ++x) {
-      std::int64_t a = top < lowest ? lowest : top;
-      a = a > highest ? highest : a;
-      std::int64_t b = bottom < lowest ? lowest : bottom;
-      b = b > highest ? highest : b;
-      top += topStep;
-      bottom += bottomStep;
-      Span s{static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
-      if (!((static_cast<std::uint32_t>(a) - edge < inner) &
-            (static_cast<std::uint32_t>(b) - edge < inner))) [[unlikely]] {
+      Span s;
+      if (!crossings.Next(s)) [[unlikely]] {
         s = ColumnBetweenSides(x, rows, lower, upper);
       }
       if (!s.Empty()) WriteRun(image + s.first * stride + x, stride, s.last - s.first + 1, pixel);
