@@ -270,8 +270,8 @@ Span BandRun(const BandEdge (&edges)[4], const EdgeRoles& roles, double sy, Span
 // The pixels of the window whose sample x gives (sx - cx)^2 + across < r2, for across < r2.
 // The square falls up to the first sample at or right of cx and rises from there, so the
 // pixels are one run, bounded by a search on each side of that sample; or straight from the
-// edges cx -+ h (h^2 = r2 - across) when they lie further than `slack` from a pixel's edge,
-// which holds for h > 1/1024.
+// edges cx -+ h (h^2 = r2 - across) when they lie further than `slack` from a pixel's edge
+// (`slack` holding for h > 1/1024).
 Span DiscSpan(double cx, double across, double r2, Span window, double slack) {
   const double half = std::sqrt(r2 - across);
   if (half > 1.0 / 1024) {
@@ -292,9 +292,9 @@ Span DiscSpan(double cx, double across, double r2, Span window, double slack) {
 }
 
 // A line `width` pixels wide with round caps drawn into a raster (Raster::WideLine): the
-// pen's outline as a stroker gives it, a disc round each end and the band between them, whose
-// corners lie on a grid of 1/64 pixel; and for each row the pixels of the part of the segment
-// within r of it, widened by r and a pixel, that have their sample in it.
+// pixels whose sample lies in the pen's outline as a stroker gives it, a disc round each end
+// and the band between them with its corners on a grid of 1/64 pixel, within each row's
+// window: the part of the segment within r of the row, widened by r and a pixel.
 //
 // Bounds are found from where the outline crosses a row or column, and taken straight from a
 // computed crossing when it lies further from a pixel's edge than rounding can move it:
@@ -332,6 +332,8 @@ class WidePen {
       bandBottom_ = std::max({band[0][1], band[1][1], band[2][1], band[3][1]}) + 0x1p-20;
     }
     size_ = 1.0 + reach + r_ + width_ + height_;
+    // A disc's computed edge lies within 2 u r2 / h + 16 u (size + r + 2) of the sample at
+    // which its test turns; four times that for h > 1/1024.
     discSlack_ = settles ? kRoundoff * (8192.0 * r2_ + 64.0 * (size_ + r_ + 2.0)) : 1.0;
     for (int i = 0; i < 4; ++i) {
       const double* p = band[i];
@@ -353,7 +355,7 @@ class WidePen {
       from_ = edges_[0].ey > 0.0 ? &edges_[0] : &edges_[2];
       to_ = edges_[0].ey > 0.0 ? &edges_[2] : &edges_[0];
     }
-    // So the end edges 1 and 3, unless the line runs (almost) down a column.
+    // The end edges 1 and 3 bound them so too, unless the line runs (almost) down a column.
     if (edges_[1].ey != 0.0 && edges_[3].ey != 0.0 &&
         (edges_[1].ey > 0.0) != (edges_[3].ey > 0.0)) {
       endFrom_ = edges_[1].ey > 0.0 ? &edges_[1] : &edges_[3];

@@ -375,9 +375,9 @@ TEST(WideLine, DrawsTheReferencesPixelsAtEachDeviceScale) {
 
 // Lines whose side passes exactly through pixels' sample points, 1e-6 left of and 1e-4 above
 // the centres, where rounding alone decides the pixels (as it does for the reference): a side
-// of slope 1/100 from a corner at a pixel's centre meets that sample in its row and every
-// column's sample down the columns; one along (157, 75) from a corner 90/64 left of and 43/64
-// above a centre (157 * 43 - 75 * 90 = 1) meets a sample every 75 rows.
+// going 1 pixel across for 100 down from a corner at a pixel's centre meets that pixel's
+// sample, and down the columns every column's; one along (157, 75) from a corner 90/64 left of
+// and 43/64 above a centre (157 * 43 - 75 * 90 = 1) meets a sample every 75 rows.
 TEST(WideLine, DrawsTheReferencesPixelsWhereASidePassesThroughSamples) {
   constexpr int kW = 300, kH = 300;
   struct Family {
