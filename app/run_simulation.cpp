@@ -17,8 +17,11 @@ void RunSimulation(Simulation& sim) {
   s.PhantomThickness = LeadingNumber(sim.form.GetText(Field::Text11));
   // Run-local, so a run started inside this one's event pump leaves this loop alone.
   const double PhotonsPerRun = LeadingNumber(sim.form.GetText(Field::Text6));
-  if (LeadingNumber(sim.form.GetText(Field::Text5)) == 0) DrawSceneSetup(sim);
-  RedrawBeamOutline(sim);
+  if (LeadingNumber(sim.form.GetText(Field::Text5)) == 0) {
+    DrawSceneSetup(sim.Picture1, sim.Picture2, s.PhantomThickness, s.FillPhantom == 1);
+  }
+  RedrawBeamOutline(sim.Picture1, sim.Picture2);
+  sim.Pump();
 
   PhotonState photon;
   bool abandonedReported = false;
@@ -38,7 +41,7 @@ void RunSimulation(Simulation& sim) {
           Message{MessageCode::HistoryAbandoned, {kMaxInteractions, kMaxScatterAttempts}});
     }
   }
-  RedrawSceneOverlays(sim);
+  RedrawSceneOverlays(sim.Picture1, sim.Picture2, s.PhantomThickness);
   RedrawSpectrumFrame(sim);
 }
 

@@ -15,9 +15,11 @@
 namespace scatrix {
 namespace {
 
-using testing::DrawnAlone;
+using testing::BeamAlone;
 using testing::EndsWith;
 using testing::Join;
+using testing::OverlaysAlone;
+using testing::SetupAlone;
 using testing::Since;
 using testing::StartsWith;
 
@@ -43,9 +45,9 @@ TEST(RunSimulation, RunsOnePhotonPerWholeNumberUpToTheNumberInText6) {
     EXPECT_EQ(w.form.GetText(Field::Text6), row.text6) << "the run does not rewrite its input";
 
     // Set-up first (Text5 read 0), beam outline, tracks, outlines on top.
-    const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
-    const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
-    const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+    const auto setup = SetupAlone(w.sim.state);
+    const auto beam = BeamAlone();
+    const auto overlays = OverlaysAlone(w.sim.state);
     if (row.photons == 0) {
       EXPECT_EQ(w.picture1.primitives, Join({setup.plan, beam.plan, overlays.plan})) << row.text6;
       EXPECT_EQ(w.picture2.primitives, Join({setup.side, beam.side, overlays.side})) << row.text6;
@@ -72,8 +74,8 @@ TEST(RunSimulation, Text5CountsUpByOnePerPhotonAndCarriesOverToTheNextRun) {
   ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_EQ(w.text5Seen, Counting(5, 8));
   EXPECT_EQ(w.sim.state.TotalPhotons, 8);
-  const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
-  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto beam = BeamAlone();
+  const auto overlays = OverlaysAlone(w.sim.state);
   EXPECT_TRUE(StartsWith(Since(w.picture1, planFrom), beam.plan));
   EXPECT_TRUE(StartsWith(Since(w.picture2, sideFrom), beam.side));
   EXPECT_TRUE(EndsWith(Since(w.picture1, planFrom), overlays.plan));
@@ -95,9 +97,9 @@ TEST(RunSimulation, DrawsTheSetUpWhenText5ReadsZero) {
     const std::size_t planFrom = w.picture1.primitives.size();
     const std::size_t sideFrom = w.picture2.primitives.size();
     ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
-    const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
-    const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
-    const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+    const auto setup = SetupAlone(w.sim.state);
+    const auto beam = BeamAlone();
+    const auto overlays = OverlaysAlone(w.sim.state);
     const std::vector<Primitive> none;
     EXPECT_EQ(Since(w.picture1, planFrom),
               Join({row.setup ? setup.plan : none, beam.plan, overlays.plan}))
@@ -138,7 +140,7 @@ TEST(RunSimulation, ANestedStartRunsWholeAndTheOuterRunResumesItsOwnLoop) {
   // The outer run goes on with what the inner one left in the shared state.
   EXPECT_EQ(w.sim.state.PhantomThickness, 5.0);
   EXPECT_EQ(w.sim.state.FillPhantom, 0);
-  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto overlays = OverlaysAlone(w.sim.state);
   EXPECT_TRUE(EndsWith(w.picture2.primitives, overlays.side));
 }
 
@@ -226,8 +228,8 @@ TEST(RunSimulation, ClearDuringARunRestartsTheCountAndTheRunGoesOn) {
   EXPECT_EQ(w.text5Seen, (std::vector<std::string>{"0", "1", "2", "3", "0", "1", "2"}));
   EXPECT_EQ(w.sim.state.TotalPhotons, 2);
   // The outlines come back only with the closing drawings.
-  const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
-  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto setup = SetupAlone(w.sim.state);
+  const auto overlays = OverlaysAlone(w.sim.state);
   const auto afterClear = Since(w.picture1, planAtClear);
   EXPECT_TRUE(EndsWith(afterClear, overlays.plan));
   if (!setup.plan.empty()) {
@@ -259,39 +261,46 @@ TEST(RunSimulation, SlowModeBeginsEveryPhotonWithAPauseAndIsReadOnlyByStart) {
   }
 }
 
-std::vector<Primitive> Concat(std::vector<Primitive> a, const std::vector<Primitive>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Runs of no photons: what the views receive before and after the photons of a run.
+// Runs of no photons: what the views receive before and after the photons of a run, and the
+// one pump after the beam outline.
 TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons) {
-  ViewFixture f;
-  f.sim.state.FillPhantom = 1;
-  f.form.SetText(Field::Text5, "0");
-  f.form.SetText(Field::Text6, "0");
-  f.form.SetText(Field::Text11, "20");
-  RunSimulation(f.sim);
+  testing::TestWindow w;
+  w.sim.state.FillPhantom = 1;
+  w.form.SetText(Field::Text5, "0");
+  w.form.SetText(Field::Text6, "0");
+  w.form.SetText(Field::Text11, "20");
+  std::vector<std::size_t> planAtPump, sideAtPump;
+  w.pump.onPump = [&](long long) {
+    planAtPump.push_back(w.picture1.primitives.size());
+    sideAtPump.push_back(w.picture2.primitives.size());
+  };
+  RunSimulation(w.sim);
 
   const std::vector<Primitive> planOutline{BoxP(-1250, -1250, 1250, 1250, 12)};
   const std::vector<Primitive> sideOutline{LineP(0, -8000, 1250, 0, 12),
                                            LineP(0, -8000, -1250, 0, 12)};
-  EXPECT_EQ(f.plan.primitives,
-            Concat(Concat(PlanSetup(true), planOutline), PlanSetup(false)))
-      << DescribeAll(f.plan.primitives);
-  EXPECT_EQ(f.side.primitives,
-            Concat(Concat(SideSetup(true, 2000), sideOutline), SideSetup(false, 2000)))
-      << DescribeAll(f.side.primitives);
+  EXPECT_EQ(w.picture1.primitives,
+            Join({PlanSetup(true), planOutline, PlanSetup(false)}))
+      << DescribeAll(w.picture1.primitives);
+  EXPECT_EQ(w.picture2.primitives,
+            Join({SideSetup(true, 2000), sideOutline, SideSetup(false, 2000)}))
+      << DescribeAll(w.picture2.primitives);
+  EXPECT_EQ(planAtPump, std::vector<std::size_t>{PlanSetup(true).size() + planOutline.size()});
+  EXPECT_EQ(sideAtPump, std::vector<std::size_t>{SideSetup(true, 2000).size() + sideOutline.size()});
 
-  f.plan.primitives.clear();
-  f.side.primitives.clear();
-  f.form.SetText(Field::Text5, "12");
-  f.form.SetText(Field::Text11, "5");
-  RunSimulation(f.sim);
-  EXPECT_EQ(f.plan.primitives, Concat(planOutline, PlanSetup(false)))
-      << DescribeAll(f.plan.primitives);
-  EXPECT_EQ(f.side.primitives, Concat(sideOutline, SideSetup(false, 500)))
-      << DescribeAll(f.side.primitives);
+  w.picture1.primitives.clear();
+  w.picture2.primitives.clear();
+  planAtPump.clear();
+  sideAtPump.clear();
+  w.form.SetText(Field::Text5, "12");
+  w.form.SetText(Field::Text11, "5");
+  RunSimulation(w.sim);
+  EXPECT_EQ(w.picture1.primitives, Join({planOutline, PlanSetup(false)}))
+      << DescribeAll(w.picture1.primitives);
+  EXPECT_EQ(w.picture2.primitives, Join({sideOutline, SideSetup(false, 500)}))
+      << DescribeAll(w.picture2.primitives);
+  EXPECT_EQ(planAtPump, std::vector<std::size_t>{planOutline.size()});
+  EXPECT_EQ(sideAtPump, std::vector<std::size_t>{sideOutline.size()});
 }
 
 TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractions) {

@@ -13,6 +13,7 @@
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
 #include "core/simulation.h"
+#include "views/scene_views.h"
 
 namespace scatrix::testing {
 
@@ -99,15 +100,26 @@ inline std::filesystem::path MaterialFile() {
     FAIL() << error.what();                                                      \
   }
 
-// What a view procedure draws into the two views on its own, for a run state like `state`.
+// What a view procedure draws into the two views on its own.
 struct ViewDrawing {
   std::vector<Primitive> plan, side;
 };
-inline ViewDrawing DrawnAlone(void (*procedure)(Simulation&), const RunState& state) {
-  TestWindow alone;
-  alone.sim.state = state;
-  procedure(alone.sim);
-  return {alone.picture1.primitives, alone.picture2.primitives};
+inline ViewDrawing DrawnAlone(const std::function<void(DrawingSurface& plan, DrawingSurface& side)>& draw) {
+  RecordingSurface plan, side;
+  draw(plan, side);
+  return {plan.primitives, side.primitives};
+}
+// The set-up, the beam outline and the overlays as a run with `state` draws them.
+inline ViewDrawing SetupAlone(const RunState& state) {
+  return DrawnAlone([&](DrawingSurface& plan, DrawingSurface& side) {
+    DrawSceneSetup(plan, side, state.PhantomThickness, state.FillPhantom == 1);
+  });
+}
+inline ViewDrawing BeamAlone() { return DrawnAlone(RedrawBeamOutline); }
+inline ViewDrawing OverlaysAlone(const RunState& state) {
+  return DrawnAlone([&](DrawingSurface& plan, DrawingSurface& side) {
+    RedrawSceneOverlays(plan, side, state.PhantomThickness);
+  });
 }
 
 inline std::vector<Primitive> Join(std::initializer_list<std::vector<Primitive>> parts) {
