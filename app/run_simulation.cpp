@@ -1,5 +1,8 @@
 #include "app/run_simulation.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "app/follow_photon.h"
 #include "core/leading_number.h"
 #include "core/messages.h"
@@ -11,6 +14,36 @@
 #include "views/scene_views.h"
 
 namespace scatrix {
+
+namespace {
+
+// Text12 as "###.0": the energy of bin j is a whole number of half keV, so tenths are 5 j.
+std::string_view EnergyText(int bin, char (&text)[8]) {
+  const int tenths = 5 * bin;
+  char* end = std::to_chars(text, text + sizeof text - 2, tenths / 10).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + tenths % 10);
+  return std::string_view(text, static_cast<std::size_t>(end - text));
+}
+
+}  // namespace
+
+void SampleSourcePhoton(Simulation& sim, PhotonState& photon) {
+  const int bin = SampleSourceEnergy(sim.rng, sim.state.SpectrumCdf, sim.state.SpectrumBins);
+  photon.energy = 0.5 * bin;
+  char text[8];
+  sim.form.SetText(Field::Text12, EnergyText(bin, text));
+  sim.Pump();
+  RecordIncidentEnergy(sim, bin);
+  SampleEntryAndDirection(sim.rng, photon);
+}
+
+void RecordIncidentEnergy(Simulation& sim, int bin) {
+  const std::int64_t count = ++sim.state.EnergyHistogram[bin];
+  if (!DrawEnergyBar(sim.Picture3, bin, count)) return;
+  if (sim.state.SlowMode == 1) SlowPause(sim);
+  sim.Pump();
+}
 
 void RunSimulation(Simulation& sim) {
   RunState& s = sim.state;
@@ -42,7 +75,7 @@ void RunSimulation(Simulation& sim) {
     }
   }
   RedrawSceneOverlays(sim.Picture1, sim.Picture2, s.PhantomThickness);
-  RedrawSpectrumFrame(sim);
+  RedrawSpectrumFrame(sim.Picture3);
 }
 
 }  // namespace scatrix

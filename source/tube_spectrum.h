@@ -8,12 +8,17 @@
 
 namespace scatrix {
 
-class Simulation;
+// Values per energy bin, 1-based like the bins: index i is the photon energy 0.5 * i keV.
+using BinValues = std::array<double, kEnergyBins + 1>;
 
-// Start's spectrum build from Text1..Text4 (may rewrite Text1 to "149.5"). The spectrum is
-// built into a scratch copy and taken over only when a photon of at least 5 keV can be drawn
-// from it; otherwise the shared spectrum stays as it was and the reason is returned.
-std::optional<Message> BuildTubeSpectrum(Simulation& sim);
+// The spectrum of the tube at the voltage V (kV, capped by the caller) through the
+// inherent filtration tInh and the filters tAl and tCu (cm). It is built into a scratch copy of
+// Spectrum and SpectrumCdf and taken over, with its last bin in SpectrumBins, only when a photon
+// of at least 5 keV can be drawn from it; otherwise the three stay as they were and the reason
+// is returned.
+std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, double tInh,
+                                         double tAl, double tCu, BinValues& Spectrum,
+                                         BinValues& SpectrumCdf, int& SpectrumBins);
 
 // What one evaluation of the tube model produced besides the two arrays.
 struct TubeSpectrumBuild {
@@ -27,7 +32,7 @@ struct TubeSpectrumBuild {
 // cumulative sum. Writes bins 2..n of both arrays and nothing else; when S2 is not a positive
 // finite number the bins hold the unnormalised filtered values.
 TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                      double tAl, double tCu, std::array<double, kEnergyBins + 1>& spectrum,
-                                      std::array<double, kEnergyBins + 1>& cdf);
+                                      double tAl, double tCu, BinValues& spectrum,
+                                      BinValues& cdf);
 
 }  // namespace scatrix

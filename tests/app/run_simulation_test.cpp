@@ -7,6 +7,7 @@
 
 #include "app/handlers.h"
 #include "tests/app/test_window.h"
+#include "tests/transport/transport_fixture.h"
 #include "tests/views/view_fixture.h"
 #include "transport/lookups.h"
 #include "transport/photon_history.h"
@@ -301,6 +302,94 @@ TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons
       << DescribeAll(w.picture2.primitives);
   EXPECT_EQ(planAtPump, std::vector<std::size_t>{planOutline.size()});
   EXPECT_EQ(sideAtPump, std::vector<std::size_t>{sideOutline.size()});
+}
+
+// The source's step of a photon: energy drawn (again below 5 keV), shown in Text12, one pump,
+// then the count and the bar with its pump, and only then the entry point and direction, so a
+// Start taken in either pump draws before them.
+TEST(SampleSourcePhoton, ShowsTheEnergyAndPumpsBeforeTheBarAndDrawsTheEntryAfterBoth) {
+  testing::TestWindow w;
+  RunState& s = w.sim.state;
+  for (int j = 5; j <= 300; ++j) s.SpectrumCdf[j] = j < 20 ? 0.25 : 1;
+  // 0 stops at bin 1 (0.5 keV), 1000 at bin 5 (2.5 keV): both drawn again; 8000 gives bin 20.
+  testing::ForceDraws(w.sim.rng, {0, 1000, 8000, 100, 200});
+  struct AtPump {
+    std::string text12;
+    std::int64_t count;
+    std::size_t bars;
+    double draw1;
+  };
+  std::vector<AtPump> seen;
+  w.pump.onPump = [&](long long) {
+    seen.push_back({w.form.GetText(Field::Text12), s.EnergyHistogram[20], w.picture3.primitives.size(),
+                    w.sim.rng.RandomDraws[1]});
+  };
+  PhotonState photon;
+  SampleSourcePhoton(w.sim, photon);
+
+  const double energyDraw = testing::Draw(8000);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text12, "10.0");
+  EXPECT_EQ(seen[0].count, 0);
+  EXPECT_EQ(seen[0].bars, 0u);
+  EXPECT_EQ(seen[0].draw1, energyDraw);
+  EXPECT_EQ(seen[1].count, 1);
+  EXPECT_EQ(seen[1].bars, 1u);
+  EXPECT_EQ(seen[1].draw1, energyDraw);
+  EXPECT_EQ(w.form.writes[12], 1);
+  EXPECT_EQ(s.EnergyHistogram[1] + s.EnergyHistogram[5], 0);
+  EXPECT_EQ(photon.energy, 10.0);
+  EXPECT_EQ(photon.x, 25 * (0.5 - testing::Draw(100)));
+  EXPECT_EQ(photon.y, 25 * (0.5 - testing::Draw(200)));
+  EXPECT_EQ(w.sim.rng.RandomDraws[2], testing::Draw(200));
+}
+
+TEST(SampleSourcePhoton, ShowsTheEnergyWithOneDecimal) {
+  const struct {
+    int bin;
+    const char* text;
+  } rows[] = {{10, "5.0"}, {125, "62.5"}, {200, "100.0"}, {299, "149.5"}, {300, "150.0"}};
+  for (const auto& row : rows) {
+    testing::TestWindow w;
+    for (int j = row.bin; j <= 300; ++j) w.sim.state.SpectrumCdf[j] = 1;
+    testing::ForceDraws(w.sim.rng, {9000, 1, 1});
+    PhotonState photon;
+    SampleSourcePhoton(w.sim, photon);
+    EXPECT_EQ(w.form.GetText(Field::Text12), row.text);
+    EXPECT_EQ(photon.energy, 0.5 * row.bin);
+  }
+}
+
+// The count rises at every photon; the bar, the pause in slow mode and the pump come only while
+// the bar is drawn, below 200 counts.
+TEST(RecordIncidentEnergy, CountsThenDrawsPausesAndPumpsBelow200) {
+  const struct {
+    const char* name;
+    std::int64_t countBefore;
+    int slowMode;
+    long long pumps;
+    std::size_t bars;
+  } rows[] = {
+      {"first photon of the bin", 0, 0, 1, 1},
+      {"199th", 198, 0, 1, 1},
+      {"200th: no bar, no pump", 199, 0, 0, 0},
+      {"slow: the pause, then the pump", 0, 1, 10001, 1},
+      {"slow, 200th: no pause", 199, 1, 0, 0},
+  };
+  for (const auto& row : rows) {
+    testing::TestWindow w;
+    w.sim.state.SlowMode = row.slowMode;
+    w.sim.state.EnergyHistogram[40] = row.countBefore;
+    std::size_t barsAtFirstPump = 0;
+    w.pump.onPump = [&](long long pump) {
+      if (pump == 1) barsAtFirstPump = w.picture3.primitives.size();
+    };
+    RecordIncidentEnergy(w.sim, 40);
+    EXPECT_EQ(w.sim.state.EnergyHistogram[40], row.countBefore + 1) << row.name;
+    EXPECT_EQ(w.pump.pumps, row.pumps) << row.name;
+    EXPECT_EQ(w.picture3.primitives.size(), row.bars) << row.name;
+    if (row.pumps > 0) EXPECT_EQ(barsAtFirstPump, 1u) << row.name;
+  }
 }
 
 TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractions) {

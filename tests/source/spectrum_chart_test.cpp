@@ -4,12 +4,11 @@
 
 #include <vector>
 
-#include "tests/source/source_test_support.h"
+#include "core/recording_surface.h"
 
 namespace scatrix {
 namespace {
 
-using testing::SourceFixture;
 using Op = Primitive::Op;
 
 Primitive L(float x1, float y1, float x2, float y2, int colour) {
@@ -29,18 +28,9 @@ void ExpectPrimitives(const std::vector<Primitive>& actual, const std::vector<Pr
   }
 }
 
-TEST(SpectrumChart, ResetDrawsTheEmptyChartAndZeroesCounts) {
-  SourceFixture fx;
-  RunState& s = fx.sim.state;
-  s.EnergyHistogram.fill(7);
-  s.TotalPhotons = 1;
-  s.PhotoCount = 2;
-  s.CoherentCount = 3;
-  s.IncoherentCount = 4;
-  s.TransmittedCount = 5;
-  const auto writesBefore = fx.form.writes;
-
-  ResetSpectrumChart(fx.sim);
+TEST(SpectrumChart, ResetDrawsTheEmptyChart) {
+  RecordingSurface chart;
+  ResetSpectrumChart(chart);
 
   std::vector<Primitive> expected;
   for (float x = 1300; x <= 5200; x += 300) expected.push_back(L(x, 100, x, 2100, 8));
@@ -55,79 +45,42 @@ TEST(SpectrumChart, ResetDrawsTheEmptyChartAndZeroesCounts) {
   expected.push_back(B(Op::Box, 1000, 100, 5500, 2100, 0));
   expected.push_back(W(1));
   ASSERT_EQ(expected.size(), 14u + 9u + 8u + 3u);
-  ExpectPrimitives(fx.picture3.primitives, expected);
-
-  EXPECT_EQ(s.EnergyHistogram[0], 7);
-  for (int j = 1; j <= 300; ++j) EXPECT_EQ(s.EnergyHistogram[j], 0) << j;
-  EXPECT_EQ(s.TotalPhotons, 0);
-  EXPECT_EQ(s.PhotoCount, 0);
-  EXPECT_EQ(s.CoherentCount, 0);
-  EXPECT_EQ(s.IncoherentCount, 0);
-  EXPECT_EQ(s.TransmittedCount, 0);
-  EXPECT_EQ(fx.form.writes, writesBefore);
-  EXPECT_TRUE(fx.picture1.primitives.empty());
-  EXPECT_TRUE(fx.picture2.primitives.empty());
-  EXPECT_EQ(fx.pump.pumps, 0);
+  ExpectPrimitives(chart.primitives, expected);
 }
 
 struct BarRow {
   const char* name;
   int bin;
-  std::int64_t countBefore;
+  std::int64_t count;
   bool drawn;
   float left, right, top;
 };
 
-TEST(SpectrumChart, RecordIncidentEnergyCountsAndDrawsBarsBelow200) {
+TEST(SpectrumChart, DrawsTheBarOfABinBelow200Counts) {
   const BarRow rows[] = {
-      {"firstBarOfLowestBin", 10, 0, true, 1136, 1150, 2090},
-      {"firstBarOfHighestBin", 299, 0, true, 5471, 5485, 2090},
-      {"secondCount", 100, 1, true, 2486, 2500, 2080},
-      {"count199ReachesTheTop", 150, 198, true, 3236, 3250, 110},
-      {"count200NotDrawn", 150, 199, false, 0, 0, 0},
-      {"count1000NotDrawn", 150, 999, false, 0, 0, 0},
+      {"firstBarOfLowestBin", 10, 1, true, 1136, 1150, 2090},
+      {"firstBarOfHighestBin", 299, 1, true, 5471, 5485, 2090},
+      {"secondCount", 100, 2, true, 2486, 2500, 2080},
+      {"count199ReachesTheTop", 150, 199, true, 3236, 3250, 110},
+      {"count200NotDrawn", 150, 200, false, 0, 0, 0},
+      {"count1000NotDrawn", 150, 1000, false, 0, 0, 0},
   };
   for (const BarRow& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
-    fx.sim.state.EnergyHistogram[row.bin] = row.countBefore;
-    RecordIncidentEnergy(fx.sim, row.bin);
-    EXPECT_EQ(fx.sim.state.EnergyHistogram[row.bin], row.countBefore + 1);
+    RecordingSurface chart;
+    EXPECT_EQ(DrawEnergyBar(chart, row.bin, row.count), row.drawn);
     if (row.drawn) {
-      ExpectPrimitives(fx.picture3.primitives,
-                       {B(Op::FilledBox, row.left, 2100, row.right, row.top, 12)});
-      EXPECT_EQ(fx.pump.pumps, 1);
+      ExpectPrimitives(chart.primitives, {B(Op::FilledBox, row.left, 2100, row.right, row.top, 12)});
     } else {
-      EXPECT_TRUE(fx.picture3.primitives.empty());
-      EXPECT_EQ(fx.pump.pumps, 0);
+      EXPECT_TRUE(chart.primitives.empty());
     }
   }
 }
 
-TEST(SpectrumChart, SlowModePausesAfterTheBarThenPumps) {
-  SourceFixture fx;
-  fx.sim.state.SlowMode = 1;
-  RecordIncidentEnergy(fx.sim, 20);
-  EXPECT_EQ(fx.pump.pumps, 10000 + 1);
-  fx.pump.pumps = 0;
-  fx.sim.state.EnergyHistogram[20] = 199;
-  RecordIncidentEnergy(fx.sim, 20);
-  EXPECT_EQ(fx.pump.pumps, 0);
-}
-
-TEST(SpectrumChart, BarIsDrawnBeforeThePump) {
-  SourceFixture fx;
-  std::size_t primitivesAtPump = 0;
-  fx.pump.onPump = [&](long long) { primitivesAtPump = fx.picture3.primitives.size(); };
-  RecordIncidentEnergy(fx.sim, 40);
-  EXPECT_EQ(primitivesAtPump, 1u);
-}
-
 TEST(SpectrumChart, RedrawFrameIsOneOutlineAroundThePlotBox) {
-  SourceFixture fx;
-  RedrawSpectrumFrame(fx.sim);
-  ExpectPrimitives(fx.picture3.primitives, {B(Op::Box, 1000, 99, 5500, 2103, 0)});
-  EXPECT_EQ(fx.pump.pumps, 0);
+  RecordingSurface chart;
+  RedrawSpectrumFrame(chart);
+  ExpectPrimitives(chart.primitives, {B(Op::Box, 1000, 99, 5500, 2103, 0)});
 }
 
 }  // namespace

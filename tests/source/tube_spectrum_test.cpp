@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "core/leading_number.h"
 #include "tests/source/source_test_support.h"
 
 namespace scatrix {
@@ -24,36 +23,32 @@ double Sum(const std::array<double, 301>& a, int from, int to) {
 
 struct VoltageRow {
   const char* name;
-  const char* kV;
-  const char* text1After;
+  double kV;
   int n;
   double f;
 };
 
-TEST(TubeSpectrum, BinsLineFactorAndVoltageCap) {
+TEST(TubeSpectrum, BinsAndLineFactor) {
   const VoltageRow rows[] = {
-      {"at70NoLines", "70", "70", 140, 0.0},
-      {"at70.5FirstLines", "70.5", "70.5", 141, 0.1045},
-      {"at80", "80", "80", 160, 1.3348},
-      {"at100", "100", "100", 200, 2.8000},
-      {"at100.3", "100.3", "100.3", 200, 2.8177},
-      {"at149.9NotCapped", "149.9", "149.9", 299, 5.0798},
-      {"at150Capped", "150", "149.5", 299, 5.0649},
-      {"at200Capped", "200", "149.5", 299, 5.0649},
+      {"at70NoLines", 70, 140, 0.0},
+      {"at70.5FirstLines", 70.5, 141, 0.1045},
+      {"at80", 80, 160, 1.3348},
+      {"at100", 100, 200, 2.8000},
+      {"at100.3", 100.3, 200, 2.8177},
+      {"at149.5", 149.5, 299, 5.0649},
+      {"at149.9", 149.9, 299, 5.0798},
   };
   for (const VoltageRow& row : rows) {
     SCOPED_TRACE(row.name);
     SourceFixture fx;
-    fx.form.SetText(Field::Text1, row.kV);
-    ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-    EXPECT_EQ(fx.form.GetText(Field::Text1), row.text1After);
-    EXPECT_EQ(fx.sim.state.SpectrumBins, row.n);
+    ASSERT_FALSE(fx.Build(row.kV).has_value());
+    EXPECT_EQ(fx.SpectrumBins, row.n);
 
     std::array<double, 301> spectrum, cdf;
     spectrum.fill(-1);
     cdf.fill(-1);
-    const TubeSpectrumBuild build = ComputeTubeSpectrum(
-        fx.sim.data, LeadingNumber(fx.form.GetText(Field::Text1)), 0.25, 0.1, 0.0, spectrum, cdf);
+    const TubeSpectrumBuild build =
+        ComputeTubeSpectrum(fx.data, row.kV, 0.25, 0.1, 0.0, spectrum, cdf);
     EXPECT_EQ(build.n, row.n);
     if (row.f == 0) {
       EXPECT_EQ(build.f, 0.0);
@@ -70,37 +65,31 @@ TEST(TubeSpectrum, BinsLineFactorAndVoltageCap) {
 }
 
 TEST(TubeSpectrum, IsNormalisedAndCumulative) {
-  const char* voltages[] = {"5", "30", "70", "70.5", "100", "100.3", "149.9"};
-  for (const char* kV : voltages) {
+  for (double kV : {5.0, 30.0, 70.0, 70.5, 100.0, 100.3, 149.9}) {
     SCOPED_TRACE(kV);
     SourceFixture fx;
-    fx.SetTube(kV, "0", "0", "0");
-    ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-    const RunState& s = fx.sim.state;
-    const int n = s.SpectrumBins;
-    EXPECT_NEAR(Sum(s.Spectrum, 2, n), 1.0, 1e-12);
-    EXPECT_NEAR(s.SpectrumCdf[n], 1.0, 1e-12);
-    EXPECT_EQ(s.SpectrumCdf[1], 0.0);
-    EXPECT_EQ(s.Spectrum[1], 0.0);
-    for (int i = 3; i <= n; ++i) EXPECT_GE(s.SpectrumCdf[i], s.SpectrumCdf[i - 1]) << i;
+    ASSERT_FALSE(fx.Build(kV, 0, 0, 0).has_value());
+    const int n = fx.SpectrumBins;
+    EXPECT_NEAR(Sum(fx.Spectrum, 2, n), 1.0, 1e-12);
+    EXPECT_NEAR(fx.SpectrumCdf[n], 1.0, 1e-12);
+    EXPECT_EQ(fx.SpectrumCdf[1], 0.0);
+    EXPECT_EQ(fx.Spectrum[1], 0.0);
+    for (int i = 3; i <= n; ++i) EXPECT_GE(fx.SpectrumCdf[i], fx.SpectrumCdf[i - 1]) << i;
   }
 }
 
 TEST(TubeSpectrum, LowerVoltageLeavesTheUpperBinsOfAnEarlierBuild) {
   SourceFixture fx;
-  fx.form.SetText(Field::Text1, "140");
-  ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-  const RunState before = fx.sim.state;
-  fx.form.SetText(Field::Text1, "80");
-  ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-  const RunState& after = fx.sim.state;
-  EXPECT_EQ(after.SpectrumBins, 160);
-  EXPECT_NEAR(after.SpectrumCdf[160], 1.0, 1e-12);
+  ASSERT_FALSE(fx.Build(140).has_value());
+  const SourceFixture before = fx;
+  ASSERT_FALSE(fx.Build(80).has_value());
+  EXPECT_EQ(fx.SpectrumBins, 160);
+  EXPECT_NEAR(fx.SpectrumCdf[160], 1.0, 1e-12);
   for (int i = 161; i <= 280; ++i) {
-    EXPECT_EQ(after.Spectrum[i], before.Spectrum[i]) << i;
-    EXPECT_EQ(after.SpectrumCdf[i], before.SpectrumCdf[i]) << i;
+    EXPECT_EQ(fx.Spectrum[i], before.Spectrum[i]) << i;
+    EXPECT_EQ(fx.SpectrumCdf[i], before.SpectrumCdf[i]) << i;
   }
-  EXPECT_NE(after.Spectrum[100], before.Spectrum[100]);
+  EXPECT_NE(fx.Spectrum[100], before.Spectrum[100]);
 }
 
 // The expected numbers were printed by tube_spectrum_reference.py (in this folder), which
@@ -116,8 +105,8 @@ void ExpectRelativelyNear(double actual, double expected, const char* what, int 
 }
 
 TEST(TubeSpectrum, DefaultEntriesMatchTheIndependentReference) {
-  SourceFixture fx;  // 100 kV, 2.5 mm inherent, 1 mm aluminium, no copper
-  ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
+  SourceFixture fx;
+  ASSERT_FALSE(fx.Build(100, 2.5, 1, 0).has_value());
   const ReferenceRow rows[] = {
       {2, 0, 0},
       {10, 6.2634491871363381e-88, 6.2634491871363381e-88},
@@ -130,69 +119,62 @@ TEST(TubeSpectrum, DefaultEntriesMatchTheIndependentReference) {
       {200, 0.00012880236910415213, 1},
   };
   for (const ReferenceRow& row : rows) {
-    ExpectRelativelyNear(fx.sim.state.Spectrum[row.bin], row.spectrum, "Spectrum", row.bin);
-    ExpectRelativelyNear(fx.sim.state.SpectrumCdf[row.bin], row.cdf, "SpectrumCdf", row.bin);
+    ExpectRelativelyNear(fx.Spectrum[row.bin], row.spectrum, "Spectrum", row.bin);
+    ExpectRelativelyNear(fx.SpectrumCdf[row.bin], row.cdf, "SpectrumCdf", row.bin);
   }
   std::array<double, 301> spectrum{}, cdf{};
   const TubeSpectrumBuild build =
-      ComputeTubeSpectrum(fx.sim.data, 100, 0.1 * 2.5, 0.1 * 1, 0, spectrum, cdf);
+      ComputeTubeSpectrum(fx.data, 100, 0.1 * 2.5, 0.1 * 1, 0, spectrum, cdf);
   ExpectRelativelyNear(build.S2, 14.731656649860366, "S2", 0);
 }
 
 TEST(TubeSpectrum, CopperFilterAndLinesMatchTheIndependentReference) {
   SourceFixture fx;
-  fx.SetTube("120", "0", "0", "0.5");
-  ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
+  ASSERT_FALSE(fx.Build(120, 0, 0, 0.5).has_value());
   const ReferenceRow rows[] = {
       {20, 2.2908231783672023e-62, 2.2908231786280258e-62},
       {119, 0.031781042698283184, 0.27356203239682586},
       {240, 0.00013386745267543769, 1},
   };
   for (const ReferenceRow& row : rows) {
-    ExpectRelativelyNear(fx.sim.state.Spectrum[row.bin], row.spectrum, "Spectrum", row.bin);
-    ExpectRelativelyNear(fx.sim.state.SpectrumCdf[row.bin], row.cdf, "SpectrumCdf", row.bin);
+    ExpectRelativelyNear(fx.Spectrum[row.bin], row.spectrum, "Spectrum", row.bin);
+    ExpectRelativelyNear(fx.SpectrumCdf[row.bin], row.cdf, "SpectrumCdf", row.bin);
   }
 }
 
 TEST(TubeSpectrum, ElectronEnergySumsEndAtTheVoltage) {
   struct Row {
-    const char* kV;
+    double kV;
     int bin;
     double spectrum;
   };
   // 100.3 kV: bin 200 sums the single electron energy 100.0 keV; 149.9 kV runs up to 149.5.
   const Row rows[] = {
-      {"100.3", 199, 0.00015278296098492964},
-      {"100.3", 200, 7.6407927709867262e-05},
-      {"149.9", 2, 9.9445622716510246e-18},
-      {"149.9", 299, 3.1926020140861756e-05},
+      {100.3, 199, 0.00015278296098492964},
+      {100.3, 200, 7.6407927709867262e-05},
+      {149.9, 2, 9.9445622716510246e-18},
+      {149.9, 299, 3.1926020140861756e-05},
   };
   for (const Row& row : rows) {
     SourceFixture fx;
-    fx.SetTube(row.kV, "0", "0", "0");
-    ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-    ExpectRelativelyNear(fx.sim.state.Spectrum[row.bin], row.spectrum, row.kV, row.bin);
+    ASSERT_FALSE(fx.Build(row.kV, 0, 0, 0).has_value());
+    ExpectRelativelyNear(fx.Spectrum[row.bin], row.spectrum, "Spectrum", row.bin);
   }
 }
 
 TEST(TubeSpectrum, UsableNegativeFilterIsUsedAsItComes) {
   SourceFixture fx;
-  fx.SetTube("100", "2.5", "-1", "0");
-  ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
+  ASSERT_FALSE(fx.Build(100, 2.5, -1, 0).has_value());
   std::array<double, 301> spectrum{}, cdf{};
-  ComputeTubeSpectrum(fx.sim.data, 100, 0.1 * 2.5, 0.1 * -1, 0, spectrum, cdf);
-  EXPECT_EQ(fx.sim.state.Spectrum, spectrum);
-  EXPECT_EQ(fx.sim.state.SpectrumCdf, cdf);
+  ComputeTubeSpectrum(fx.data, 100, 0.1 * 2.5, 0.1 * -1, 0, spectrum, cdf);
+  EXPECT_EQ(fx.Spectrum, spectrum);
+  EXPECT_EQ(fx.SpectrumCdf, cdf);
 }
 
 struct RefusalRow {
   const char* name;
-  const char* kV;
-  const char* inherent;
-  const char* aluminium;
-  const char* copper;
+  double kV, inherent, aluminium, copper;
   MessageCode message;
-  const char* text1After;
 };
 
 constexpr MessageCode kVoltage = MessageCode::TubeVoltageTooLow;
@@ -202,48 +184,30 @@ constexpr MessageCode kOverflow = MessageCode::SpectrumOverflows;
 
 TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
   const RefusalRow rows[] = {
-      {"zeroVolts", "0", "2.5", "1", "0", kVoltage, "0"},
-      {"notANumber", "abc", "2.5", "1", "0", kVoltage, "abc"},
-      {"twoKilovolts", "2", "2.5", "1", "0", kVoltage, "2"},
-      {"justBelowFive", "4.9", "0", "0", "0", kVoltage, "4.9"},
-      {"negativeVolts", "-7", "2.5", "1", "0", kVoltage, "-7"},
-      {"thickAluminium", "100", "2.5", "50000", "0", kAbsorbed, "100"},
-      {"cappedThenAbsorbed", "200", "2.5", "50000", "0", kAbsorbed, "149.5"},
-      {"veryNegativeCopper", "100", "2.5", "1", "-100", kOverflow, "100"},
+      {"zeroVolts", 0, 2.5, 1, 0, kVoltage},
+      {"twoKilovolts", 2, 2.5, 1, 0, kVoltage},
+      {"justBelowFive", 4.9, 0, 0, 0, kVoltage},
+      {"negativeVolts", -7, 2.5, 1, 0, kVoltage},
+      {"thickAluminium", 100, 2.5, 50000, 0, kAbsorbed},
+      {"thickAluminiumAt149.5", 149.5, 2.5, 50000, 0, kAbsorbed},
+      {"veryNegativeCopper", 100, 2.5, 1, -100, kOverflow},
       // Negative aluminium raises the low energies so far that the share at 5 keV and above
       // is too small to draw from; the spectrum is not 0 there.
-      {"negativeAluminiumLeavesTooLittle", "100", "0", "-0.3", "0", kTooLittle, "100"},
+      {"negativeAluminiumLeavesTooLittle", 100, 0, -0.3, 0, kTooLittle},
   };
   for (const RefusalRow& row : rows) {
     SourceFixture fx;
     SCOPED_TRACE(row.name);
-    // A usable spectrum and some counts from before.
-    ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-    fx.sim.state.EnergyHistogram[50] = 3;
-    fx.sim.state.TotalPhotons = 3;
-    fx.sim.state.PhotoCount = 1;
-    const RunState before = fx.sim.state;
-    const Rng rngBefore = fx.sim.rng;
-    fx.SetTube(row.kV, row.inherent, row.aluminium, row.copper);
+    // A usable spectrum from before.
+    ASSERT_FALSE(fx.Build(100).has_value());
+    const SourceFixture before = fx;
 
-    const auto refusal = BuildTubeSpectrum(fx.sim);
+    const auto refusal = fx.Build(row.kV, row.inherent, row.aluminium, row.copper);
     ASSERT_TRUE(refusal.has_value());
     EXPECT_EQ(refusal->code, row.message);
-
-    const RunState& after = fx.sim.state;
-    EXPECT_EQ(after.Spectrum, before.Spectrum);
-    EXPECT_EQ(after.SpectrumCdf, before.SpectrumCdf);
-    EXPECT_EQ(after.SpectrumBins, before.SpectrumBins);
-    EXPECT_EQ(after.EnergyHistogram, before.EnergyHistogram);
-    EXPECT_EQ(after.TotalPhotons, before.TotalPhotons);
-    EXPECT_EQ(after.PhotoCount, before.PhotoCount);
-    EXPECT_EQ(fx.sim.rng.RngState, rngBefore.RngState);
-    EXPECT_EQ(fx.form.GetText(Field::Text1), row.text1After);
-    EXPECT_EQ(fx.form.GetText(Field::Text2), row.inherent);
-    EXPECT_EQ(fx.form.GetText(Field::Text4), row.copper);
-    EXPECT_TRUE(fx.form.reports.empty());
-    EXPECT_TRUE(fx.picture3.primitives.empty());
-    EXPECT_EQ(fx.pump.pumps, 0);
+    EXPECT_EQ(fx.Spectrum, before.Spectrum);
+    EXPECT_EQ(fx.SpectrumCdf, before.SpectrumCdf);
+    EXPECT_EQ(fx.SpectrumBins, before.SpectrumBins);
   }
 }
 
@@ -256,32 +220,28 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
   text << in.rdbuf();
   const struct {
     const char* name;
-    const char* kV;
-    const char* inherent;
-    const char* aluminium;
-    const char* copper;
+    double kV, inherent, aluminium, copper;
     std::optional<MessageCode> message;  // empty: accepted
   } rows[] = {
-      {"defaults", "100", "2.5", "1", "0", {}},
-      {"copperFiltered", "149.5", "2.5", "1", "0.5", {}},
-      {"slightlyNegativeAluminium", "100", "2.5", "-1", "0", {}},
-      {"thickAluminium", "100", "2.5", "50000", "0", kAbsorbed},
-      {"veryNegativeCopper", "100", "2.5", "1", "-100", kOverflow},
-      {"negativeAluminiumLeavesTooLittle", "100", "0", "-0.3", "0", kTooLittle},
+      {"defaults", 100, 2.5, 1, 0, {}},
+      {"copperFiltered", 149.5, 2.5, 1, 0.5, {}},
+      {"slightlyNegativeAluminium", 100, 2.5, -1, 0, {}},
+      {"thickAluminium", 100, 2.5, 50000, 0, kAbsorbed},
+      {"veryNegativeCopper", 100, 2.5, 1, -100, kOverflow},
+      {"negativeAluminiumLeavesTooLittle", 100, 0, -0.3, 0, kTooLittle},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     SourceFixture fx;
-    ReadPhysicsData(text.str(), "material.dat", fx.sim.data);
-    fx.SetTube(row.kV, row.inherent, row.aluminium, row.copper);
-    const auto refusal = BuildTubeSpectrum(fx.sim);
+    ReadPhysicsData(text.str(), "material.dat", fx.data);
+    const auto refusal = fx.Build(row.kV, row.inherent, row.aluminium, row.copper);
     if (!row.message) {
       EXPECT_FALSE(refusal.has_value()) << MessageText(*refusal, Language::Japanese);
-      EXPECT_NEAR(fx.sim.state.SpectrumCdf[fx.sim.state.SpectrumBins], 1.0, 1e-12);
+      EXPECT_NEAR(fx.SpectrumCdf[fx.SpectrumBins], 1.0, 1e-12);
     } else {
       ASSERT_TRUE(refusal.has_value());
       EXPECT_EQ(refusal->code, *row.message);
-      EXPECT_EQ(fx.sim.state.SpectrumBins, 0);
+      EXPECT_EQ(fx.SpectrumBins, 0);
     }
   }
 }
@@ -290,9 +250,8 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
 // is 0 there, which is what the below-5-keV refusal says.
 TEST(TubeSpectrum, ASpectrumLeftOnlyBelow5keVIsCalledSo) {
   SourceFixture fx;
-  for (int k = 1; k <= kEnergyBins; ++k) fx.sim.data.AluminiumMu[k] = k < 10 ? 0.0 : 1e6;
-  fx.SetTube("100", "0", "0.1", "0");
-  const auto refusal = BuildTubeSpectrum(fx.sim);
+  for (int k = 1; k <= kEnergyBins; ++k) fx.data.AluminiumMu[k] = k < 10 ? 0.0 : 1e6;
+  const auto refusal = fx.Build(100, 0, 0.1, 0);
   ASSERT_TRUE(refusal.has_value());
   EXPECT_EQ(refusal->code, MessageCode::SpectrumBelowCutoff);
 }
@@ -322,10 +281,9 @@ TEST(TubeSpectrum, RefusalsNameTheFieldsAndWhatIsAccepted) {
 
 TEST(TubeSpectrum, FirstBuildRefusedLeavesTheSpectrumEmpty) {
   SourceFixture fx;
-  fx.form.SetText(Field::Text1, "0.7");
-  ASSERT_TRUE(BuildTubeSpectrum(fx.sim).has_value());
-  EXPECT_EQ(fx.sim.state.SpectrumBins, 0);
-  EXPECT_EQ(Sum(fx.sim.state.SpectrumCdf, 0, 300), 0.0);
+  ASSERT_TRUE(fx.Build(0.7).has_value());
+  EXPECT_EQ(fx.SpectrumBins, 0);
+  EXPECT_EQ(Sum(fx.SpectrumCdf, 0, 300), 0.0);
 }
 
 }  // namespace
