@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "app/run_simulation.h"
+#include "app/simulation.h"
 #include "core/leading_number.h"
-#include "core/simulation.h"
 #include "source/spectrum_chart.h"
 #include "source/tube_spectrum.h"
 #include "transport/lookups.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "fuzz/fuzz_check.h"
 #include "physics/physics_data.h"
 #include "transport/attenuation.h"

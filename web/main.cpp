@@ -13,9 +13,9 @@
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/form_layout.h"
 #include "core/printable.h"
-#include "core/simulation.h"
 #include "web/canvas_surface.h"
 #include "web/page.h"
 #include "web/web_form.h"

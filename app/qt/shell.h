@@ -11,7 +11,7 @@
 #include "app/qt/qt_pump.h"
 #include "app/qt/translation.h"
 #include "app/qt/window_gone.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 
 namespace scatrix {
 

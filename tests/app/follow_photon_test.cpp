@@ -1,4 +1,4 @@
-#include "app/follow_photon.h"
+#include "app/run_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/test_window.h"
 #include "tests/transport/transport_fixture.h"
 #include "transport/attenuation.h"
 

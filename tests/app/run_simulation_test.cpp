@@ -388,7 +388,9 @@ TEST(RecordIncidentEnergy, CountsThenDrawsPausesAndPumpsBelow200) {
     EXPECT_EQ(w.sim.state.EnergyHistogram[40], row.countBefore + 1) << row.name;
     EXPECT_EQ(w.pump.pumps, row.pumps) << row.name;
     EXPECT_EQ(w.picture3.primitives.size(), row.bars) << row.name;
-    if (row.pumps > 0) EXPECT_EQ(barsAtFirstPump, 1u) << row.name;
+    if (row.pumps > 0) {
+      EXPECT_EQ(barsAtFirstPump, 1u) << row.name;
+    }
   }
 }
 

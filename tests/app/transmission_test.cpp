@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "tests/app/test_window.h"
 #include "tests/transport/transport_fixture.h"
 #include "transport/attenuation.h"
 

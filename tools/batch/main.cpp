@@ -30,7 +30,7 @@
 #include "core/messages.h"
 #include "app/picture_export.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 #include "tools/batch/interruption.h"
 #include "tools/batch/json.h"
 #include "tools/batch/output_file.h"
