@@ -87,7 +87,7 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
 
 void Load(Simulation& sim, const std::filesystem::path& materialFile) {
   LoadPhysicsData(sim.data, sim.rng, sim.clock, materialFile);
-  PrepareLookups(sim.data);
+  sim.lookups = Lookups(sim.data);
   ResetSpectrumChart(sim.Picture3);
   ZeroCounts(sim.state);
   static constexpr struct {

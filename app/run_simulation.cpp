@@ -143,7 +143,8 @@ class RunEvents final : public HistoryEvents {
 
 HistoryEnd FollowPhoton(Simulation& sim, PhotonState& photon) {
   RunEvents events(sim);
-  return TracePhotonHistory(sim.rng, sim.data, sim.state.PhantomThickness, photon, events);
+  return TracePhotonHistory(sim.rng, sim.data, sim.lookups, sim.state.PhantomThickness, photon,
+                            events);
 }
 
 }  // namespace scatrix

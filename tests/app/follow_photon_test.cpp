@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/app/test_window.h"
+#include "tests/transport/table_reference.h"
 #include "tests/transport/transport_fixture.h"
-#include "transport/attenuation.h"
 
 namespace scatrix {
 namespace {
@@ -151,7 +151,7 @@ std::optional<PhysicsData> TablesWithThresholdOnDraw(int k, bool coherentThresho
   for (int step = 0; step < 64; ++step) v = std::nextafter(v, 0.0);
   for (int step = 0; step < 4096; ++step, v = std::nextafter(v, 1e9)) {
     data.PhantomCoefficients[2][coherentThreshold ? 1 : 3] = v;
-    const AttenuationCoefficients mu = LookupAttenuation(data, 10);
+    const AttenuationCoefficients mu = testing::ReferenceLookupAttenuation(data, 10);
     const double threshold =
         coherentThreshold ? (mu.photoelectric + mu.coherent) / mu.total : mu.photoelectric / mu.total;
     if (threshold == Draw(k)) return data;
@@ -200,6 +200,7 @@ TEST(FollowPhoton, FreePathAndKindUseSlotsOneAndTwo) {
 struct DrawingSim {
   explicit DrawingSim(int slowMode) {
     sim.data = testing::FlatData();
+    sim.lookups = Lookups(sim.data);
     sim.state.SlowMode = slowMode;
     pump.onPump = [this](long long) {
       planAtPump.push_back(plan.primitives.size());

@@ -9,7 +9,6 @@
 #include "tests/app/test_window.h"
 #include "tests/transport/transport_fixture.h"
 #include "tests/views/view_fixture.h"
-#include "transport/lookups.h"
 #include "transport/photon_history.h"
 #include "views/scene_views.h"
 
@@ -408,7 +407,7 @@ TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractio
   d.MomentumTransferGrid[2] = 1e-12;
   for (int j = 2; j <= 45; ++j) d.CoherentCumulative[j] = 1;
   d.CoherentCumulativeMax = 1;
-  PrepareLookups(d);
+  w.sim.lookups = Lookups(d);
   w.form.SetText(Field::Text6, "6");
   for (int run = 1; run <= 2; ++run) {
     const RunState before = w.sim.state;

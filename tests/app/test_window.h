@@ -111,6 +111,7 @@ class CounterLogPump : public EventPump {
 struct TestSim {
   explicit TestSim(const PhysicsData& tables) {
     sim.data = tables;
+    sim.lookups = Lookups(tables);
     sim.rng.Fill();
     pump.sim = &sim;
   }

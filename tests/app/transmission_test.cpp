@@ -38,7 +38,7 @@ double UncollidedFraction(const Simulation& sim, double thickness) {
   double fraction = 0;
   for (int j = 10; j <= 300; ++j) {
     if (s.Spectrum[j] == 0) continue;
-    const double mu = LookupAttenuation(sim.data, 0.5 * j).total;
+    const double mu = LookupAttenuation(sim.lookups, 0.5 * j).total;
     double mean = 0;
     for (double path : paths) mean += std::exp(-mu * path);
     fraction += s.Spectrum[j] / norm * (mean / paths.size());
