@@ -6,9 +6,9 @@
 #include "app/run_simulation.h"
 #include "app/simulation.h"
 #include "core/leading_number.h"
-#include "source/spectrum_chart.h"
-#include "source/tube_spectrum.h"
 #include "transport/lookups.h"
+#include "tube/tube_spectrum.h"
+#include "views/spectrum_chart.h"
 
 namespace scatrix {
 

@@ -15,9 +15,9 @@
 #include "core/leading_number.h"
 #include "core/messages.h"
 #include "core/palette.h"
-#include "source/source_photon.h"
-#include "source/spectrum_chart.h"
+#include "tube/source_photon.h"
 #include "views/scene_views.h"
+#include "views/spectrum_chart.h"
 #include "views/track_drawing.h"
 
 namespace scatrix {

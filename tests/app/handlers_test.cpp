@@ -14,9 +14,9 @@
 #include <optional>
 #include <utility>
 
-#include "source/spectrum_chart.h"
-#include "source/tube_spectrum.h"
 #include "tests/app/test_window.h"
+#include "tube/tube_spectrum.h"
+#include "views/spectrum_chart.h"
 
 namespace scatrix {
 namespace {

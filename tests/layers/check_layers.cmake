@@ -1,12 +1,13 @@
 # Fails when a source file includes a folder above its own layer, when a toolkit-free folder
-# includes Qt, or when a CMake file globs its sources. Run as
+# includes Qt, when a model folder names the event pump or the form (the model takes what it
+# reads and returns or draws what it makes), or when a CMake file globs its sources. Run as
 #   cmake -DROOT=<source dir> -P check_layers.cmake
 #
 # The layers, bottom up; each may include itself and what is listed for it:
 #   physics/                          (a leaf)
 #   core/                             physics
-#   source/ transport/ views/         core physics
-#   app/ (without app/qt)             source transport views core physics
+#   tube/ transport/ views/           core physics
+#   app/ (without app/qt)             tube transport views core physics
 #   app/qt/, tools/batch/, web/       app and everything below (the shells; none includes another,
 #                                     except that tools/batch uses the picture module of app/qt)
 cmake_minimum_required(VERSION 3.20)
@@ -16,22 +17,23 @@ endif()
 
 set(allowed_physics physics)
 set(allowed_core core physics)
-set(allowed_source source core physics)
+set(allowed_tube tube core physics)
 set(allowed_transport transport core physics)
 set(allowed_views views core physics)
-set(allowed_app app source transport views core physics)
-set(allowed_app/qt app/qt app source transport views core physics)
-set(allowed_tools/batch tools/batch app/qt app source transport views core physics)
+set(allowed_app app tube transport views core physics)
+set(allowed_app/qt app/qt app tube transport views core physics)
+set(allowed_tools/batch tools/batch app/qt app tube transport views core physics)
 set(allowed_tools/material tools/material physics)
-set(allowed_web web app source transport views core physics)
-set(toolkit_free physics core source transport views app tools/material)
+set(allowed_web web app tube transport views core physics)
+set(toolkit_free physics core tube transport views app tools/material)
+set(model tube transport views)
 
 set(faults "")
 
 # The layer of a path below ROOT: the longest folder of the table that holds it.
 function(layer_of path out)
   set(result "")
-  foreach(candidate app/qt tools/batch tools/material web physics core source transport views app)
+  foreach(candidate app/qt tools/batch tools/material web physics core tube transport views app)
     string(LENGTH "${candidate}/" n)
     string(SUBSTRING "${path}" 0 ${n} head)
     if(head STREQUAL "${candidate}/")
@@ -43,7 +45,7 @@ function(layer_of path out)
 endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}"
-  "${ROOT}/physics/*" "${ROOT}/core/*" "${ROOT}/source/*" "${ROOT}/transport/*"
+  "${ROOT}/physics/*" "${ROOT}/core/*" "${ROOT}/tube/*" "${ROOT}/transport/*"
   "${ROOT}/views/*" "${ROOT}/app/*" "${ROOT}/tools/*" "${ROOT}/web/*")
 foreach(file IN LISTS files)
   if(NOT file MATCHES "\\.(h|hpp|cpp|cc)$")
@@ -71,6 +73,12 @@ foreach(file IN LISTS files)
       string(APPEND faults "  ${file} (${layer}) includes the toolkit: ${line}\n")
     endif()
   endforeach()
+  if(layer IN_LIST model)
+    file(STRINGS "${ROOT}/${file}" uses REGEX "EventPump|ProcessEvents|Form&|Form \\*")
+    foreach(line IN LISTS uses)
+      string(APPEND faults "  ${file} (${layer}) pumps events or reaches the form: ${line}\n")
+    endforeach()
+  endif()
 endforeach()
 
 file(GLOB_RECURSE cmake_files RELATIVE "${ROOT}" "${ROOT}/CMakeLists.txt" "${ROOT}/*/CMakeLists.txt"
@@ -88,4 +96,4 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "Includes or CMake files that break the layering:\n${faults}")
 endif()
-message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, no globs")
+message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, a pure model, no globs")

@@ -1,4 +1,4 @@
-#include "source/spectrum_chart.h"
+#include "views/spectrum_chart.h"
 
 #include <gtest/gtest.h>
 

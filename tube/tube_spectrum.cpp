@@ -1,4 +1,4 @@
-#include "source/tube_spectrum.h"
+#include "tube/tube_spectrum.h"
 
 #include <cmath>
 

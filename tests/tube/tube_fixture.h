@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
-#include "source/tube_spectrum.h"
+#include "tube/tube_spectrum.h"
 
 namespace scatrix::testing {
 
@@ -25,14 +25,14 @@ inline void SyntheticTables(PhysicsData& data) {
 }
 
 // Synthetic tables, a spectrum not built yet and a generator.
-struct SourceFixture {
+struct TubeFixture {
   PhysicsData data;
   BinValues Spectrum{};
   BinValues SpectrumCdf{};
   int SpectrumBins = 0;
   Rng rng;
 
-  SourceFixture() { SyntheticTables(data); }
+  TubeFixture() { SyntheticTables(data); }
   // The build for a voltage in kV and filters in mm, as the fields give them; the defaults are
   // the window's.
   std::optional<Message> Build(double kV, double inherent = 2.5, double aluminium = 1,

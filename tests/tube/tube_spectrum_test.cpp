@@ -1,4 +1,4 @@
-#include "source/tube_spectrum.h"
+#include "tube/tube_spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "tests/source/source_test_support.h"
+#include "tests/tube/tube_fixture.h"
 
 namespace scatrix {
 namespace {
 
-using testing::SourceFixture;
+using testing::TubeFixture;
 
 double Sum(const std::array<double, 301>& a, int from, int to) {
   double s = 0;
@@ -40,7 +40,7 @@ TEST(TubeSpectrum, BinsAndLineFactor) {
   };
   for (const VoltageRow& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
+    TubeFixture fx;
     ASSERT_FALSE(fx.Build(row.kV).has_value());
     EXPECT_EQ(fx.SpectrumBins, row.n);
 
@@ -67,7 +67,7 @@ TEST(TubeSpectrum, BinsAndLineFactor) {
 TEST(TubeSpectrum, IsNormalisedAndCumulative) {
   for (double kV : {5.0, 30.0, 70.0, 70.5, 100.0, 100.3, 149.9}) {
     SCOPED_TRACE(kV);
-    SourceFixture fx;
+    TubeFixture fx;
     ASSERT_FALSE(fx.Build(kV, 0, 0, 0).has_value());
     const int n = fx.SpectrumBins;
     EXPECT_NEAR(Sum(fx.Spectrum, 2, n), 1.0, 1e-12);
@@ -79,9 +79,9 @@ TEST(TubeSpectrum, IsNormalisedAndCumulative) {
 }
 
 TEST(TubeSpectrum, LowerVoltageLeavesTheUpperBinsOfAnEarlierBuild) {
-  SourceFixture fx;
+  TubeFixture fx;
   ASSERT_FALSE(fx.Build(140).has_value());
-  const SourceFixture before = fx;
+  const TubeFixture before = fx;
   ASSERT_FALSE(fx.Build(80).has_value());
   EXPECT_EQ(fx.SpectrumBins, 160);
   EXPECT_NEAR(fx.SpectrumCdf[160], 1.0, 1e-12);
@@ -105,7 +105,7 @@ void ExpectRelativelyNear(double actual, double expected, const char* what, int 
 }
 
 TEST(TubeSpectrum, DefaultEntriesMatchTheIndependentReference) {
-  SourceFixture fx;
+  TubeFixture fx;
   ASSERT_FALSE(fx.Build(100, 2.5, 1, 0).has_value());
   const ReferenceRow rows[] = {
       {2, 0, 0},
@@ -129,7 +129,7 @@ TEST(TubeSpectrum, DefaultEntriesMatchTheIndependentReference) {
 }
 
 TEST(TubeSpectrum, CopperFilterAndLinesMatchTheIndependentReference) {
-  SourceFixture fx;
+  TubeFixture fx;
   ASSERT_FALSE(fx.Build(120, 0, 0, 0.5).has_value());
   const ReferenceRow rows[] = {
       {20, 2.2908231783672023e-62, 2.2908231786280258e-62},
@@ -156,14 +156,14 @@ TEST(TubeSpectrum, ElectronEnergySumsEndAtTheVoltage) {
       {149.9, 299, 3.1926020140861756e-05},
   };
   for (const Row& row : rows) {
-    SourceFixture fx;
+    TubeFixture fx;
     ASSERT_FALSE(fx.Build(row.kV, 0, 0, 0).has_value());
     ExpectRelativelyNear(fx.Spectrum[row.bin], row.spectrum, "Spectrum", row.bin);
   }
 }
 
 TEST(TubeSpectrum, UsableNegativeFilterIsUsedAsItComes) {
-  SourceFixture fx;
+  TubeFixture fx;
   ASSERT_FALSE(fx.Build(100, 2.5, -1, 0).has_value());
   std::array<double, 301> spectrum{}, cdf{};
   ComputeTubeSpectrum(fx.data, 100, 0.1 * 2.5, 0.1 * -1, 0, spectrum, cdf);
@@ -196,11 +196,11 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
       {"negativeAluminiumLeavesTooLittle", 100, 0, -0.3, 0, kTooLittle},
   };
   for (const RefusalRow& row : rows) {
-    SourceFixture fx;
+    TubeFixture fx;
     SCOPED_TRACE(row.name);
     // A usable spectrum from before.
     ASSERT_FALSE(fx.Build(100).has_value());
-    const SourceFixture before = fx;
+    const TubeFixture before = fx;
 
     const auto refusal = fx.Build(row.kV, row.inherent, row.aluminium, row.copper);
     ASSERT_TRUE(refusal.has_value());
@@ -232,7 +232,7 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
+    TubeFixture fx;
     ReadPhysicsData(text.str(), "material.dat", fx.data);
     const auto refusal = fx.Build(row.kV, row.inherent, row.aluminium, row.copper);
     if (!row.message) {
@@ -249,7 +249,7 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
 // Aluminium that swallows every energy from 5 keV up and nothing below: the filtered spectrum
 // is 0 there, which is what the below-5-keV refusal says.
 TEST(TubeSpectrum, ASpectrumLeftOnlyBelow5keVIsCalledSo) {
-  SourceFixture fx;
+  TubeFixture fx;
   for (int k = 1; k <= kEnergyBins; ++k) fx.data.AluminiumMu[k] = k < 10 ? 0.0 : 1e6;
   const auto refusal = fx.Build(100, 0, 0.1, 0);
   ASSERT_TRUE(refusal.has_value());
@@ -280,7 +280,7 @@ TEST(TubeSpectrum, RefusalsNameTheFieldsAndWhatIsAccepted) {
 }
 
 TEST(TubeSpectrum, FirstBuildRefusedLeavesTheSpectrumEmpty) {
-  SourceFixture fx;
+  TubeFixture fx;
   ASSERT_TRUE(fx.Build(0.7).has_value());
   EXPECT_EQ(fx.SpectrumBins, 0);
   EXPECT_EQ(Sum(fx.SpectrumCdf, 0, 300), 0.0);

@@ -1,30 +1,30 @@
-#include "source/source_photon.h"
+#include "tube/source_photon.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "tests/source/source_test_support.h"
+#include "tests/tube/tube_fixture.h"
 
 namespace scatrix {
 namespace {
 
 using testing::ForceDraws;
-using testing::SourceFixture;
+using testing::TubeFixture;
 
 constexpr double kDivisor = 16384.1;
 
 // A cumulative spectrum with steps at chosen bins: 0 up to bin 5, 0.25 from 5 (below 5 keV),
 // 8000 / 16384.1 from bin 20, 1 from bin 30.
-void StepCdf(SourceFixture& fx) {
+void StepCdf(TubeFixture& fx) {
   fx.SpectrumCdf.fill(0);
   for (int j = 5; j <= 300; ++j) fx.SpectrumCdf[j] = 0.25;
   for (int j = 20; j <= 300; ++j) fx.SpectrumCdf[j] = 8000 / kDivisor;
   for (int j = 30; j <= 300; ++j) fx.SpectrumCdf[j] = 1;
 }
 
-int SampleEnergy(SourceFixture& fx) {
+int SampleEnergy(TubeFixture& fx) {
   return SampleSourceEnergy(fx.rng, fx.SpectrumCdf, fx.SpectrumBins);
 }
 
@@ -43,7 +43,7 @@ TEST(SourcePhoton, EnergyIsTheLowestBinReachingTheDraw) {
   };
   for (const EnergyRow& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
+    TubeFixture fx;
     StepCdf(fx);
     ForceDraws(fx.rng, {row.k, 100, 200});
     EXPECT_EQ(SampleEnergy(fx), row.bin);
@@ -53,7 +53,7 @@ TEST(SourcePhoton, EnergyIsTheLowestBinReachingTheDraw) {
 }
 
 TEST(SourcePhoton, EnergiesBelow5keVAreDrawnAgain) {
-  SourceFixture fx;
+  TubeFixture fx;
   StepCdf(fx);
   // 0 stops at bin 1 (0.5 keV), 1000 at bin 5 (2.5 keV): both rejected before 8000 is taken.
   ForceDraws(fx.rng, {0, 1000, 8000, 0, 16383});
@@ -66,14 +66,14 @@ TEST(SourcePhoton, EnergiesBelow5keVAreDrawnAgain) {
 }
 
 TEST(SourcePhoton, FiveKeVIsAccepted) {
-  SourceFixture fx;
+  TubeFixture fx;
   for (int j = 10; j <= 300; ++j) fx.SpectrumCdf[j] = 1;
   ForceDraws(fx.rng, {1, 1, 1});
   EXPECT_EQ(SampleEnergy(fx), 10);
 }
 
 TEST(SourcePhoton, SearchNeverPassesTheLastBin) {
-  SourceFixture fx;  // no spectrum built: SpectrumCdf is 0 everywhere
+  TubeFixture fx;  // no spectrum built: SpectrumCdf is 0 everywhere
   ForceDraws(fx.rng, {5000, 1, 1});
   EXPECT_EQ(SampleEnergy(fx), 300);
 }
@@ -94,7 +94,7 @@ TEST(SourcePhoton, EntryPointAndDirectionFromTheFocus) {
   };
   for (const EntryRow& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
+    TubeFixture fx;
     ForceDraws(fx.rng, {row.k1, row.k2});
     PhotonState photon;
     photon.energy = 42;
@@ -123,7 +123,7 @@ TEST(SourcePhoton, EntryPointAndDirectionFromTheFocus) {
 }
 
 TEST(SourcePhoton, CornerDistances) {
-  SourceFixture fx;
+  TubeFixture fx;
   ForceDraws(fx.rng, {0, 0});
   PhotonState photon;
   SampleEntryAndDirection(fx.rng, photon);
@@ -135,7 +135,7 @@ TEST(SourcePhoton, CornerDistances) {
 // probability above 5 keV within 4 standard deviations, and the entry points fill the field
 // evenly.
 TEST(SourcePhoton, DrawsFollowTheSpectrumAndFillTheField) {
-  SourceFixture fx;
+  TubeFixture fx;
   ASSERT_FALSE(fx.Build(100).has_value());
   fx.rng.Fill();
   fx.rng.WarmUp("10:20:30", "10:20:30");

@@ -1,4 +1,4 @@
-#include "source/spectrum_chart.h"
+#include "views/spectrum_chart.h"
 
 #include "core/palette.h"
 #include "core/ports.h"

@@ -1,4 +1,4 @@
-#include "source/source_photon.h"
+#include "tube/source_photon.h"
 
 #include <cmath>
 
