@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace scatrix {
 
 TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,

@@ -207,7 +207,8 @@ TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {
   RecordingSurface chartAlone;
   ResetSpectrumChart(chartAlone);
   EXPECT_EQ(testing::Since(w.picture3, chartFrom),
-            testing::Join({{Primitive{Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}}, chartAlone.primitives}));
+            testing::Join({{Primitive{Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}},
+                           chartAlone.primitives}));
 }
 
 TEST(Start, ReadsTheCheckBoxesIntoTheRunState) {
@@ -240,7 +241,8 @@ TEST(Start, BuildsTheSpectrumFromTheTubeEntries) {
       {"at 150 capped", "150", "2.5", "1", "0", {}, "149.5", 149.5, 2.5, 1, 0},
       {"at 200 capped", "200", "0", "0", "0.1", {}, "149.5", 149.5, 0, 0, 0.1},
       {"149.9 not capped", "149.9", "2.5", "1", "0", {}, "149.9", 149.9, 2.5, 1, 0},
-      {"full-width digits and units", "８０ kV", " 3mm", "0.5", "0.25", {}, "８０ kV", 80, 3, 0.5, 0.25},
+      {"full-width digits and units", "８０ kV", " 3mm", "0.5", "0.25", {}, "８０ kV", 80, 3, 0.5,
+       0.25},
       {"not a number", "abc", "2.5", "1", "0", MessageCode::TubeVoltageTooLow, "abc", 0, 2.5, 1, 0},
       {"capped, then absorbed", "200", "2.5", "50000", "0", MessageCode::FiltersAbsorbAll, "149.5",
        149.5, 2.5, 50000, 0},

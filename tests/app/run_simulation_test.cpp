@@ -286,7 +286,8 @@ TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons
             Join({SideSetup(true, 2000), sideOutline, SideSetup(false, 2000)}))
       << DescribeAll(w.picture2.primitives);
   EXPECT_EQ(planAtPump, std::vector<std::size_t>{PlanSetup(true).size() + planOutline.size()});
-  EXPECT_EQ(sideAtPump, std::vector<std::size_t>{SideSetup(true, 2000).size() + sideOutline.size()});
+  EXPECT_EQ(sideAtPump,
+            std::vector<std::size_t>{SideSetup(true, 2000).size() + sideOutline.size()});
 
   w.picture1.primitives.clear();
   w.picture2.primitives.clear();
@@ -320,8 +321,8 @@ TEST(SampleSourcePhoton, ShowsTheEnergyAndPumpsBeforeTheBarAndDrawsTheEntryAfter
   };
   std::vector<AtPump> seen;
   w.pump.onPump = [&](long long) {
-    seen.push_back({w.form.GetText(Field::Text12), s.EnergyHistogram[20], w.picture3.primitives.size(),
-                    w.sim.rng.RandomDraws[1]});
+    seen.push_back({w.form.GetText(Field::Text12), s.EnergyHistogram[20],
+                    w.picture3.primitives.size(), w.sim.rng.RandomDraws[1]});
   };
   PhotonState photon;
   SampleSourcePhoton(w.sim, photon);

@@ -141,7 +141,8 @@ inline std::filesystem::path MaterialFile() {
 struct ViewDrawing {
   std::vector<Primitive> plan, side;
 };
-inline ViewDrawing DrawnAlone(const std::function<void(DrawingSurface& plan, DrawingSurface& side)>& draw) {
+inline ViewDrawing DrawnAlone(
+    const std::function<void(DrawingSurface& plan, DrawingSurface& side)>& draw) {
   RecordingSurface plan, side;
   draw(plan, side);
   return {plan.primitives, side.primitives};

@@ -96,4 +96,5 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "Includes or CMake files that break the layering:\n${faults}")
 endif()
-message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, a pure model, no globs")
+message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, "
+               "a pure model, no globs")

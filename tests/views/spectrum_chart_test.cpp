@@ -70,7 +70,8 @@ TEST(SpectrumChart, DrawsTheBarOfABinBelow200Counts) {
     RecordingSurface chart;
     EXPECT_EQ(DrawEnergyBar(chart, row.bin, row.count), row.drawn);
     if (row.drawn) {
-      ExpectPrimitives(chart.primitives, {B(Op::FilledBox, row.left, 2100, row.right, row.top, 12)});
+      ExpectPrimitives(chart.primitives,
+                       {B(Op::FilledBox, row.left, 2100, row.right, row.top, 12)});
     } else {
       EXPECT_TRUE(chart.primitives.empty());
     }
