@@ -12,7 +12,8 @@
 namespace scatrix {
 namespace {
 
-// The delivered tables, and edge tables in which grid points and cumulative values repeat.
+// The delivered tables; edge tables in which grid points and cumulative values repeat, or the
+// cumulative values fall; tables not read yet (all 0).
 std::vector<PhysicsData> Tables() {
   PhysicsData delivered;
   Rng rng;
@@ -22,7 +23,9 @@ std::vector<PhysicsData> Tables() {
     repeats.MomentumTransferGrid[j] = 0.5;
     repeats.CoherentCumulative[j] = 0.25;
   }
-  return {delivered, testing::FlatData(), repeats};
+  PhysicsData falling = testing::FlatData();
+  falling.CoherentCumulative[20] = 0.1;
+  return {delivered, testing::FlatData(), repeats, falling, PhysicsData{}};
 }
 
 // For every draw, the coherent sampler's point is the one the scan from point 2 finds.
