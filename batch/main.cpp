@@ -30,7 +30,7 @@
 #include "core/messages.h"
 #include "app/picture_export.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 #include "batch/interruption.h"
 #include "batch/json.h"
 #include "batch/output_file.h"

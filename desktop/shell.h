@@ -11,7 +11,7 @@
 #include "desktop/qt_pump.h"
 #include "desktop/translation.h"
 #include "desktop/window_gone.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 
 namespace scatrix {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "fuzz/fuzz_check.h"
 #include "physics/physics_data.h"
 #include "transport/attenuation.h"
@@ -91,7 +91,8 @@ bool MeetsRules(const PhysicsData& d, int rows) {
     if (!usable(mu)) return false;
   }
   if (d.PhantomCoefficients[1][4] > 5) {
-    const scatrix::AttenuationCoefficients at5 = scatrix::LookupAttenuation(d, 5.0);
+    const scatrix::AttenuationCoefficients at5 =
+        scatrix::LookupAttenuation(scatrix::Lookups(d), 5.0);
     const double mu[4] = {0, at5.coherent, at5.incoherent, at5.photoelectric};
     if (!usable(mu)) return false;
   }
@@ -161,11 +162,10 @@ bool FiniteScatter(const scatrix::ScatterResult& r, double energy) {
 
 // What the run needs of accepted tables: lookups and samplers with finite results over the
 // photon energies, and a run of a few photons to its end.
-void RunOnTables(const PhysicsData& read) {
-  PhysicsData d = read;
-  scatrix::PrepareLookups(d);
+void RunOnTables(const PhysicsData& d) {
+  const scatrix::Lookups lookups(d);
   for (double energy = 5; energy <= 149.5; energy += 4.5) {
-    const scatrix::AttenuationCoefficients mu = scatrix::LookupAttenuation(d, energy);
+    const scatrix::AttenuationCoefficients mu = scatrix::LookupAttenuation(lookups, energy);
     FUZZ_CHECK(std::isfinite(mu.total) && mu.total > 0);
     FUZZ_CHECK(mu.photoelectric / mu.total > 0 && mu.coherent / mu.total > 0 &&
                mu.incoherent / mu.total > 0);
@@ -173,8 +173,8 @@ void RunOnTables(const PhysicsData& read) {
   scatrix::Rng rng;
   rng.Fill();
   for (double energy : {5.0, 5.5, 30.0, 149.5}) {
-    FUZZ_CHECK(FiniteScatter(scatrix::SampleCoherent(rng, d, energy), energy));
-    FUZZ_CHECK(FiniteScatter(scatrix::SampleIncoherent(rng, d, energy), energy));
+    FUZZ_CHECK(FiniteScatter(scatrix::SampleCoherent(rng, d, lookups, energy), energy));
+    FUZZ_CHECK(FiniteScatter(scatrix::SampleIncoherent(rng, d, lookups, energy), energy));
   }
 
   FiniteCheckSurface picture1, picture2, picture3;
@@ -183,6 +183,7 @@ void RunOnTables(const PhysicsData& read) {
   scatrix::Simulation sim{scatrix::Ports{picture1, picture2, picture3, pump, form},
                           [] { return std::string("12:34:56"); }};
   sim.data = d;
+  sim.lookups = lookups;
   sim.rng.Fill();
   sim.rng.WarmUp("12:34:56", "12:34:56");
   for (const auto& [field, text] : {std::pair{scatrix::Field::Text1, "100"},

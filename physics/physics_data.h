@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -21,25 +20,6 @@ inline constexpr int kPhantomRows = 37;   // rows of the phantom coefficient tab
 inline constexpr int kGridPoints = 45;    // points of the momentum-transfer grid
 inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i keV
 
-// Tables that the lookups and samplers of a run derive once from the tables read (PrepareLookups,
-// in the transport layer, makes them after the file is read). Until then `ready` is false, and
-// they compute from the tables themselves, with the same results.
-struct DerivedLookups {
-  bool ready = false;
-  // The natural logarithms of the phantom rows' entries, columns 1..4 as in the table.
-  std::array<std::array<double, 5>, kPhantomRows + 1> phantomLn{};
-  // The coefficients at each bin's energy 0.5 * bin keV, where every source photon starts:
-  // coherent, incoherent, photoelectric, total.
-  std::array<std::array<double, 4>, kEnergyBins + 1> atBinEnergy{};
-  // For the incoherent sampler's search of the first grid point above q (0 <= q < 10): the
-  // point from which it may start for q in [b / 128, (b + 1) / 128), by b = floor(128 q).
-  static constexpr int kGridBucketsPerUnit = 128;
-  std::array<std::uint8_t, 10 * kGridBucketsPerUnit + 1> gridScanStart{};
-  // For the coherent sampler: the first point whose cumulative value is above the drawn
-  // R = CoherentCumulativeMax * draw, for each of the generator's draws.
-  std::array<std::uint8_t, Rng::RngModulus> coherentPointOfDraw{};
-};
-
 // The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
 // rows, grid points and energy bins they hold (slot 0 unused). Every table is as the reader
 // accepts it: phantom energies rise strictly, the momentum-transfer grid rises strictly over all
@@ -57,7 +37,6 @@ struct PhysicsData {
   std::array<double, kEnergyBins + 1> CopperMu{};
   // The number of phantom rows the file gave (rows beyond it are 0).
   int PhantomRows = 0;
-  DerivedLookups lookups;
 };
 
 // The largest file the reader takes; a real data file is about 50 KB.

@@ -11,9 +11,9 @@
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/form_layout.h"
 #include "core/printable.h"
-#include "core/simulation.h"
 #include "web/canvas_surface.h"
 #include "web/page_bridge.h"
 #include "web/web_form.h"

@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "physics/physics_data.h"
 #include "transport/photon_history.h"
 

@@ -4,15 +4,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
+#include "views/scene_views.h"
 
 namespace scatrix::testing {
 
@@ -84,6 +87,41 @@ struct TestWindow {
   std::vector<Action> actions_;
 };
 
+// Logs every change of the four interaction counters seen at a pump, as letters:
+// P photoelectric, C coherent, I incoherent, T transmitted. Optionally ends the history at
+// the first change, so a test sees one interaction and nothing after it.
+class CounterLogPump : public EventPump {
+ public:
+  void ProcessEvents() override {
+    const RunState& s = sim->state;
+    const std::array<std::int64_t, 4> now{s.PhotoCount, s.CoherentCount, s.IncoherentCount,
+                                          s.TransmittedCount};
+    for (int c = 0; c < 4; ++c)
+      if (now[c] != last[c]) log += "PCIT"[c];
+    last = now;
+    if (stopAtFirst && !log.empty()) sim->exitRequested = true;
+  }
+  Simulation* sim = nullptr;
+  std::array<std::int64_t, 4> last{};
+  std::string log;
+  bool stopAtFirst = false;
+};
+
+// A simulation with in-memory ports, a fixed clock and the given tables.
+struct TestSim {
+  explicit TestSim(const PhysicsData& tables) {
+    sim.data = tables;
+    sim.lookups = Lookups(tables);
+    sim.rng.Fill();
+    pump.sim = &sim;
+  }
+  NullSurface picture1, picture2, picture3;
+  CounterLogPump pump;
+  MemoryForm form;
+  Simulation sim{Ports{picture1, picture2, picture3, pump, form},
+                 [] { return std::string("00:00:00"); }};
+};
+
 inline std::filesystem::path MaterialFile() {
   return std::filesystem::path(SCATRIX_SOURCE_DIR) / "data" / "material.dat";
 }
@@ -99,15 +137,27 @@ inline std::filesystem::path MaterialFile() {
     FAIL() << error.what();                                                      \
   }
 
-// What a view procedure draws into the two views on its own, for a run state like `state`.
+// What a view procedure draws into the two views on its own.
 struct ViewDrawing {
   std::vector<Primitive> plan, side;
 };
-inline ViewDrawing DrawnAlone(void (*procedure)(Simulation&), const RunState& state) {
-  TestWindow alone;
-  alone.sim.state = state;
-  procedure(alone.sim);
-  return {alone.picture1.primitives, alone.picture2.primitives};
+inline ViewDrawing DrawnAlone(
+    const std::function<void(DrawingSurface& plan, DrawingSurface& side)>& draw) {
+  RecordingSurface plan, side;
+  draw(plan, side);
+  return {plan.primitives, side.primitives};
+}
+// The set-up, the beam outline and the overlays as a run with `state` draws them.
+inline ViewDrawing SetupAlone(const RunState& state) {
+  return DrawnAlone([&](DrawingSurface& plan, DrawingSurface& side) {
+    DrawSceneSetup(plan, side, state.PhantomThickness, state.FillPhantom == 1);
+  });
+}
+inline ViewDrawing BeamAlone() { return DrawnAlone(RedrawBeamOutline); }
+inline ViewDrawing OverlaysAlone(const RunState& state) {
+  return DrawnAlone([&](DrawingSurface& plan, DrawingSurface& side) {
+    RedrawSceneOverlays(plan, side, state.PhantomThickness);
+  });
 }
 
 inline std::vector<Primitive> Join(std::initializer_list<std::vector<Primitive>> parts) {

@@ -1,13 +1,14 @@
 # Fails when a source file includes a folder above its own layer, when a toolkit-free folder
 # includes Qt, when a file other than the page's bridge (web/page_bridge.cpp) includes
-# Emscripten's headers, or when a CMake file globs its sources. Run as
+# Emscripten's headers, when a model folder names the event pump or the form (the model takes
+# what it reads and returns or draws what it makes), or when a CMake file globs its sources. Run as
 #   cmake -DROOT=<source dir> -P check_layers.cmake
 #
 # The layers, bottom up; each may include itself and what is listed for it:
 #   physics/                          (a leaf)
 #   core/                             physics
-#   source/ transport/ views/         core physics
-#   app/                              source transport views core physics
+#   tube/ transport/ views/           core physics
+#   app/                              tube transport views core physics
 #   desktop/, web/, batch/            app and everything below (the shells; none includes another,
 #                                     except that batch uses the picture module of desktop)
 #   tools/material/                   physics (a developer tool, not a shell)
@@ -18,22 +19,23 @@ endif()
 
 set(allowed_physics physics)
 set(allowed_core core physics)
-set(allowed_source source core physics)
+set(allowed_tube tube core physics)
 set(allowed_transport transport core physics)
 set(allowed_views views core physics)
-set(allowed_app app source transport views core physics)
-set(allowed_desktop desktop app source transport views core physics)
-set(allowed_web web app source transport views core physics)
-set(allowed_batch batch desktop app source transport views core physics)
+set(allowed_app app tube transport views core physics)
+set(allowed_desktop desktop app tube transport views core physics)
+set(allowed_web web app tube transport views core physics)
+set(allowed_batch batch desktop app tube transport views core physics)
 set(allowed_tools/material tools/material physics)
-set(toolkit_free physics core source transport views app tools/material)
+set(toolkit_free physics core tube transport views app tools/material)
+set(model tube transport views)
 
 set(faults "")
 
 # The layer of a path below ROOT: the longest folder of the table that holds it.
 function(layer_of path out)
   set(result "")
-  foreach(candidate desktop web batch tools/material physics core source transport views app)
+  foreach(candidate desktop web batch tools/material physics core tube transport views app)
     string(LENGTH "${candidate}/" n)
     string(SUBSTRING "${path}" 0 ${n} head)
     if(head STREQUAL "${candidate}/")
@@ -45,7 +47,7 @@ function(layer_of path out)
 endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}"
-  "${ROOT}/physics/*" "${ROOT}/core/*" "${ROOT}/source/*" "${ROOT}/transport/*"
+  "${ROOT}/physics/*" "${ROOT}/core/*" "${ROOT}/tube/*" "${ROOT}/transport/*"
   "${ROOT}/views/*" "${ROOT}/app/*" "${ROOT}/desktop/*" "${ROOT}/web/*" "${ROOT}/batch/*"
   "${ROOT}/tools/*")
 foreach(file IN LISTS files)
@@ -77,6 +79,12 @@ foreach(file IN LISTS files)
       string(APPEND faults "  ${file} includes Emscripten outside the page's bridge: ${line}\n")
     endif()
   endforeach()
+  if(layer IN_LIST model)
+    file(STRINGS "${ROOT}/${file}" uses REGEX "EventPump|ProcessEvents|Form&|Form \\*")
+    foreach(line IN LISTS uses)
+      string(APPEND faults "  ${file} (${layer}) pumps events or reaches the form: ${line}\n")
+    endforeach()
+  endif()
 endforeach()
 
 file(GLOB_RECURSE cmake_files RELATIVE "${ROOT}" "${ROOT}/CMakeLists.txt" "${ROOT}/*/CMakeLists.txt"
@@ -95,4 +103,4 @@ if(faults)
   message(FATAL_ERROR "Includes or CMake files that break the layering:\n${faults}")
 endif()
 message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, "
-  "Emscripten in the page's bridge alone, no globs")
+  "Emscripten in the page's bridge alone, a pure model, no globs")

@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/fields.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "physics/physics_data.h"
 
 namespace scatrix {

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_form.h"
-#include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
 
@@ -82,39 +79,5 @@ inline ::testing::AssertionResult LoadRealData(PhysicsData& data, Rng& rng) {
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "material.dat loaded with an empty table";
 }
-
-// Logs every change of the four interaction counters seen at a pump, as letters:
-// P photoelectric, C coherent, I incoherent, T transmitted. Optionally ends the history at
-// the first change, so a test sees one interaction and nothing after it.
-class CounterLogPump : public EventPump {
- public:
-  void ProcessEvents() override {
-    const RunState& s = sim->state;
-    const std::array<std::int64_t, 4> now{s.PhotoCount, s.CoherentCount, s.IncoherentCount,
-                                          s.TransmittedCount};
-    for (int c = 0; c < 4; ++c)
-      if (now[c] != last[c]) log += "PCIT"[c];
-    last = now;
-    if (stopAtFirst && !log.empty()) sim->exitRequested = true;
-  }
-  Simulation* sim = nullptr;
-  std::array<std::int64_t, 4> last{};
-  std::string log;
-  bool stopAtFirst = false;
-};
-
-// A simulation with in-memory ports, a fixed clock and the given tables.
-struct TestSim {
-  explicit TestSim(const PhysicsData& tables) {
-    sim.data = tables;
-    sim.rng.Fill();
-    pump.sim = &sim;
-  }
-  NullSurface picture1, picture2, picture3;
-  CounterLogPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{picture1, picture2, picture3, pump, form},
-                 [] { return std::string("00:00:00"); }};
-};
 
 }  // namespace scatrix::testing

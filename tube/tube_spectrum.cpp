@@ -1,15 +1,12 @@
-#include "source/tube_spectrum.h"
+#include "tube/tube_spectrum.h"
 
 #include <cmath>
-
-#include "core/leading_number.h"
-#include "core/simulation.h"
 
 namespace scatrix {
 
 TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                      double tAl, double tCu, std::array<double, kEnergyBins + 1>& spectrum,
-                                      std::array<double, kEnergyBins + 1>& cdf) {
+                                      double tAl, double tCu, BinValues& spectrum,
+                                      BinValues& cdf) {
   TubeSpectrumBuild build;
   // Thomson-Whiddington constant of tungsten at this voltage, keV^2 cm^2/g.
   const double C = 141766 + 12157 * V - 111.046 * (V * V) + 0.552536 * (V * V * V) -
@@ -19,9 +16,10 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
   const double cot = 1 / std::tan(12 * Pi / 180);
 
   // Thick-target bremsstrahlung: every electron energy T from E up to V emits into bin i,
-  // seen through the tungsten above the depth where the electron has slowed to T.
+  // seen through the tungsten above the depth where the electron has slowed to T. The bins end
+  // at 150 keV, which a capped voltage never passes.
   int i = 2;
-  while (i <= 2 * V) {
+  while (i <= 2 * V && i <= kEnergyBins) {
     const double E = 0.5 * i;
     double sum = 0;
     double T = E;
@@ -70,22 +68,14 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
   return build;
 }
 
-std::optional<Message> BuildTubeSpectrum(Simulation& sim) {
-  double V = LeadingNumber(sim.form.GetText(Field::Text1));
-  if (V >= 150) {
-    sim.form.SetText(Field::Text1, "149.5");
-    V = 149.5;
-  }
-  const double tInh = 0.1 * LeadingNumber(sim.form.GetText(Field::Text2));
-  const double tAl = 0.1 * LeadingNumber(sim.form.GetText(Field::Text3));
-  const double tCu = 0.1 * LeadingNumber(sim.form.GetText(Field::Text4));
-
+std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, double tInh,
+                                         double tAl, double tCu, BinValues& Spectrum,
+                                         BinValues& SpectrumCdf, int& SpectrumBins) {
   if (!(V >= 5)) return Message{MessageCode::TubeVoltageTooLow};
 
-  RunState& s = sim.state;
-  std::array<double, kEnergyBins + 1> spectrum = s.Spectrum;
-  std::array<double, kEnergyBins + 1> cdf = s.SpectrumCdf;
-  const TubeSpectrumBuild build = ComputeTubeSpectrum(sim.data, V, tInh, tAl, tCu, spectrum, cdf);
+  BinValues spectrum = Spectrum;
+  BinValues cdf = SpectrumCdf;
+  const TubeSpectrumBuild build = ComputeTubeSpectrum(data, V, tInh, tAl, tCu, spectrum, cdf);
 
   // The largest number the generator can return; the energy search must stop at or before n
   // and be able to land on a bin of 5 keV or more.
@@ -101,9 +91,9 @@ std::optional<Message> BuildTubeSpectrum(Simulation& sim) {
     return Message{above == 0 ? MessageCode::SpectrumBelowCutoff : MessageCode::FiltersLeaveTooLittle};
   }
 
-  s.Spectrum = spectrum;
-  s.SpectrumCdf = cdf;
-  s.SpectrumBins = build.n;
+  Spectrum = spectrum;
+  SpectrumCdf = cdf;
+  SpectrumBins = build.n;
   return std::nullopt;
 }
 

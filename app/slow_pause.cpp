@@ -1,8 +1,8 @@
-#include "core/slow_pause.h"
+#include "app/slow_pause.h"
 
 #include <cmath>
 
-#include "core/simulation.h"
+#include "app/simulation.h"
 
 namespace scatrix {
 

@@ -1,4 +1,4 @@
-#include "core/slow_pause.h"
+#include "app/slow_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/simulation.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 
 namespace scatrix {
 namespace {

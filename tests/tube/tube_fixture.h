@@ -1,11 +1,12 @@
 #pragma once
 
 #include <initializer_list>
-#include <string>
+#include <optional>
 
-#include "core/memory_form.h"
-#include "core/recording_surface.h"
-#include "core/simulation.h"
+#include "core/messages.h"
+#include "physics/physics_data.h"
+#include "physics/rng.h"
+#include "tube/tube_spectrum.h"
 
 namespace scatrix::testing {
 
@@ -23,22 +24,21 @@ inline void SyntheticTables(PhysicsData& data) {
   }
 }
 
-// A fresh simulation with in-memory ports, synthetic tables and the default tube entries.
-struct SourceFixture {
-  RecordingSurface picture1, picture2, picture3;
-  ScriptedPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{picture1, picture2, picture3, pump, form}, [] { return std::string("10:20:30"); }};
+// Synthetic tables, a spectrum not built yet and a generator.
+struct TubeFixture {
+  PhysicsData data;
+  BinValues Spectrum{};
+  BinValues SpectrumCdf{};
+  int SpectrumBins = 0;
+  Rng rng;
 
-  SourceFixture() {
-    SyntheticTables(sim.data);
-    SetTube("100", "2.5", "1", "0");
-  }
-  void SetTube(const char* kV, const char* inherent, const char* aluminium, const char* copper) {
-    form.SetText(Field::Text1, kV);
-    form.SetText(Field::Text2, inherent);
-    form.SetText(Field::Text3, aluminium);
-    form.SetText(Field::Text4, copper);
+  TubeFixture() { SyntheticTables(data); }
+  // The build for a voltage in kV and filters in mm, as the fields give them; the defaults are
+  // the window's.
+  std::optional<Message> Build(double kV, double inherent = 2.5, double aluminium = 1,
+                               double copper = 0) {
+    return BuildTubeSpectrum(data, kV, 0.1 * inherent, 0.1 * aluminium, 0.1 * copper, Spectrum,
+                             SpectrumCdf, SpectrumBins);
   }
 };
 

@@ -1,28 +1,31 @@
-#include "source/source_photon.h"
+#include "tube/source_photon.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "tests/source/source_test_support.h"
-#include "source/tube_spectrum.h"
+#include "tests/tube/tube_fixture.h"
 
 namespace scatrix {
 namespace {
 
 using testing::ForceDraws;
-using testing::SourceFixture;
+using testing::TubeFixture;
 
 constexpr double kDivisor = 16384.1;
 
 // A cumulative spectrum with steps at chosen bins: 0 up to bin 5, 0.25 from 5 (below 5 keV),
 // 8000 / 16384.1 from bin 20, 1 from bin 30.
-void StepCdf(RunState& s) {
-  s.SpectrumCdf.fill(0);
-  for (int j = 5; j <= 300; ++j) s.SpectrumCdf[j] = 0.25;
-  for (int j = 20; j <= 300; ++j) s.SpectrumCdf[j] = 8000 / kDivisor;
-  for (int j = 30; j <= 300; ++j) s.SpectrumCdf[j] = 1;
+void StepCdf(TubeFixture& fx) {
+  fx.SpectrumCdf.fill(0);
+  for (int j = 5; j <= 300; ++j) fx.SpectrumCdf[j] = 0.25;
+  for (int j = 20; j <= 300; ++j) fx.SpectrumCdf[j] = 8000 / kDivisor;
+  for (int j = 30; j <= 300; ++j) fx.SpectrumCdf[j] = 1;
+}
+
+int SampleEnergy(TubeFixture& fx) {
+  return SampleSourceEnergy(fx.rng, fx.SpectrumCdf, fx.SpectrumBins);
 }
 
 struct EnergyRow {
@@ -40,86 +43,39 @@ TEST(SourcePhoton, EnergyIsTheLowestBinReachingTheDraw) {
   };
   for (const EnergyRow& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
-    StepCdf(fx.sim.state);
-    ForceDraws(fx.sim.rng, {row.k, 100, 200});
-    PhotonState photon;
-    SampleSourcePhoton(fx.sim, photon);
-    EXPECT_EQ(photon.energy, 0.5 * row.bin);
-    EXPECT_EQ(fx.sim.state.EnergyHistogram[row.bin], 1);
-    EXPECT_EQ(fx.sim.rng.RngIndexB, 52);  // three draws
+    TubeFixture fx;
+    StepCdf(fx);
+    ForceDraws(fx.rng, {row.k, 100, 200});
+    EXPECT_EQ(SampleEnergy(fx), row.bin);
+    EXPECT_EQ(fx.rng.RngIndexB, 54);  // one draw
+    EXPECT_EQ(fx.rng.RandomDraws[1], row.k / kDivisor);
   }
 }
 
 TEST(SourcePhoton, EnergiesBelow5keVAreDrawnAgain) {
-  SourceFixture fx;
-  StepCdf(fx.sim.state);
+  TubeFixture fx;
+  StepCdf(fx);
   // 0 stops at bin 1 (0.5 keV), 1000 at bin 5 (2.5 keV): both rejected before 8000 is taken.
-  ForceDraws(fx.sim.rng, {0, 1000, 8000, 0, 16383});
+  ForceDraws(fx.rng, {0, 1000, 8000, 0, 16383});
+  EXPECT_EQ(SampleEnergy(fx), 20);
+  EXPECT_EQ(fx.rng.RngIndexB, 52);  // three draws
   PhotonState photon;
-  SampleSourcePhoton(fx.sim, photon);
-  EXPECT_EQ(photon.energy, 10.0);
-  EXPECT_EQ(fx.sim.state.EnergyHistogram[1], 0);
-  EXPECT_EQ(fx.sim.state.EnergyHistogram[5], 0);
-  EXPECT_EQ(fx.sim.state.EnergyHistogram[20], 1);
-  EXPECT_EQ(fx.form.writes[12], 1);
-  EXPECT_EQ(fx.picture3.primitives.size(), 1u);
-  EXPECT_EQ(fx.sim.rng.RandomDraws[1], 0.0);
-  EXPECT_EQ(fx.sim.rng.RandomDraws[2], 16383 / kDivisor);
+  SampleEntryAndDirection(fx.rng, photon);
+  EXPECT_EQ(fx.rng.RandomDraws[1], 0.0);
+  EXPECT_EQ(fx.rng.RandomDraws[2], 16383 / kDivisor);
 }
 
 TEST(SourcePhoton, FiveKeVIsAccepted) {
-  SourceFixture fx;
-  fx.sim.state.SpectrumCdf.fill(0);
-  for (int j = 10; j <= 300; ++j) fx.sim.state.SpectrumCdf[j] = 1;
-  ForceDraws(fx.sim.rng, {1, 1, 1});
-  PhotonState photon;
-  SampleSourcePhoton(fx.sim, photon);
-  EXPECT_EQ(photon.energy, 5.0);
-  EXPECT_EQ(fx.form.GetText(Field::Text12), "5.0");
+  TubeFixture fx;
+  for (int j = 10; j <= 300; ++j) fx.SpectrumCdf[j] = 1;
+  ForceDraws(fx.rng, {1, 1, 1});
+  EXPECT_EQ(SampleEnergy(fx), 10);
 }
 
 TEST(SourcePhoton, SearchNeverPassesTheLastBin) {
-  SourceFixture fx;  // no spectrum built: SpectrumCdf is 0 everywhere
-  ForceDraws(fx.sim.rng, {5000, 1, 1});
-  PhotonState photon;
-  SampleSourcePhoton(fx.sim, photon);
-  EXPECT_EQ(photon.energy, 150.0);
-  EXPECT_EQ(fx.sim.state.EnergyHistogram[300], 1);
-}
-
-TEST(SourcePhoton, ShowsTheEnergyWithOneDecimal) {
-  const struct {
-    int bin;
-    const char* text;
-  } rows[] = {{10, "5.0"}, {125, "62.5"}, {200, "100.0"}, {299, "149.5"}};
-  for (const auto& row : rows) {
-    SourceFixture fx;
-    fx.sim.state.SpectrumCdf.fill(0);
-    for (int j = row.bin; j <= 300; ++j) fx.sim.state.SpectrumCdf[j] = 1;
-    ForceDraws(fx.sim.rng, {9000, 1, 1});
-    PhotonState photon;
-    SampleSourcePhoton(fx.sim, photon);
-    EXPECT_EQ(fx.form.GetText(Field::Text12), row.text);
-  }
-}
-
-TEST(SourcePhoton, ShowsTheEnergyAndPumpsBeforeTheBar) {
-  SourceFixture fx;
-  StepCdf(fx.sim.state);
-  ForceDraws(fx.sim.rng, {8000, 1, 1});
-  std::string textAtFirstPump;
-  std::size_t barsAtFirstPump = 99;
-  fx.pump.onPump = [&](long long pump) {
-    if (pump != 1) return;
-    textAtFirstPump = fx.form.GetText(Field::Text12);
-    barsAtFirstPump = fx.picture3.primitives.size();
-  };
-  PhotonState photon;
-  SampleSourcePhoton(fx.sim, photon);
-  EXPECT_EQ(textAtFirstPump, "10.0");
-  EXPECT_EQ(barsAtFirstPump, 0u);
-  EXPECT_EQ(fx.pump.pumps, 2);
+  TubeFixture fx;  // no spectrum built: SpectrumCdf is 0 everywhere
+  ForceDraws(fx.rng, {5000, 1, 1});
+  EXPECT_EQ(SampleEnergy(fx), 300);
 }
 
 struct EntryRow {
@@ -138,14 +94,14 @@ TEST(SourcePhoton, EntryPointAndDirectionFromTheFocus) {
   };
   for (const EntryRow& row : rows) {
     SCOPED_TRACE(row.name);
-    SourceFixture fx;
-    StepCdf(fx.sim.state);
-    ForceDraws(fx.sim.rng, {8000, row.k1, row.k2});
+    TubeFixture fx;
+    ForceDraws(fx.rng, {row.k1, row.k2});
     PhotonState photon;
+    photon.energy = 42;
     photon.colourIndex = 10;
     photon.primaryFlag = 2;
     photon.z = 3;
-    SampleSourcePhoton(fx.sim, photon);
+    SampleEntryAndDirection(fx.rng, photon);
     EXPECT_NEAR(photon.x, row.x, 5e-5);
     EXPECT_NEAR(photon.y, row.y, 5e-5 * std::abs(row.y) + 1e-7);
     EXPECT_EQ(photon.z, 0.0);
@@ -157,19 +113,20 @@ TEST(SourcePhoton, EntryPointAndDirectionFromTheFocus) {
     const double L = std::sqrt(photon.x * photon.x + photon.y * photon.y + 6400);
     EXPECT_NEAR(photon.sinTheta * photon.cosPhi, photon.x / L, 1e-15);
     EXPECT_NEAR(photon.sinTheta * photon.sinPhi, photon.y / L, 1e-15);
+    EXPECT_EQ(photon.energy, 42);
     EXPECT_EQ(photon.colourIndex, 10);
     EXPECT_EQ(photon.primaryFlag, 2);
-    EXPECT_EQ(fx.sim.rng.RandomDraws[1], row.k1 / kDivisor);
-    EXPECT_EQ(fx.sim.rng.RandomDraws[2], row.k2 / kDivisor);
+    EXPECT_EQ(fx.rng.RandomDraws[1], row.k1 / kDivisor);
+    EXPECT_EQ(fx.rng.RandomDraws[2], row.k2 / kDivisor);
+    EXPECT_EQ(fx.rng.RngIndexB, 53);  // two draws
   }
 }
 
 TEST(SourcePhoton, CornerDistances) {
-  SourceFixture fx;
-  StepCdf(fx.sim.state);
-  ForceDraws(fx.sim.rng, {8000, 0, 0});
+  TubeFixture fx;
+  ForceDraws(fx.rng, {0, 0});
   PhotonState photon;
-  SampleSourcePhoton(fx.sim, photon);
+  SampleEntryAndDirection(fx.rng, photon);
   EXPECT_NEAR(std::hypot(photon.x, photon.y), 17.678, 5e-4);
   EXPECT_NEAR(80 / photon.cosTheta, 81.930, 5e-4);
 }
@@ -178,11 +135,11 @@ TEST(SourcePhoton, CornerDistances) {
 // probability above 5 keV within 4 standard deviations, and the entry points fill the field
 // evenly.
 TEST(SourcePhoton, DrawsFollowTheSpectrumAndFillTheField) {
-  SourceFixture fx;
-  ASSERT_FALSE(BuildTubeSpectrum(fx.sim).has_value());
-  fx.sim.rng.Fill();
-  fx.sim.rng.WarmUp("10:20:30", "10:20:30");
-  const auto& cdf = fx.sim.state.SpectrumCdf;
+  TubeFixture fx;
+  ASSERT_FALSE(fx.Build(100).has_value());
+  fx.rng.Fill();
+  fx.rng.WarmUp("10:20:30", "10:20:30");
+  const auto& cdf = fx.SpectrumCdf;
   const double above5 = 1 - cdf[9];
 
   const int N = 40000;
@@ -192,7 +149,8 @@ TEST(SourcePhoton, DrawsFollowTheSpectrumAndFillTheField) {
   int leftHalf = 0;
   PhotonState photon;
   for (int k = 0; k < N; ++k) {
-    SampleSourcePhoton(fx.sim, photon);
+    photon.energy = 0.5 * SampleEnergy(fx);
+    SampleEntryAndDirection(fx.rng, photon);
     ASSERT_GE(photon.energy, 5.0);
     ASSERT_LE(photon.energy, 100.0);
     const int bin = static_cast<int>(photon.energy * 2);

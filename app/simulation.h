@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
+#include "transport/lookups.h"
 
 namespace scatrix {
 
@@ -23,7 +24,8 @@ struct Ports {
   Form& form;
 };
 
-// Everything that lives from start-up to exit: tables, generator, shared run state, ports.
+// Everything that lives from start-up to exit: tables, their lookups, generator, shared run
+// state, ports.
 class Simulation {
  public:
   Simulation(const Ports& ports, Clock clock)
@@ -46,6 +48,8 @@ class Simulation {
   }
 
   PhysicsData data;
+  // Prepared from `data`; Load prepares them again from the file's tables.
+  Lookups lookups{data};
   Rng rng;
   RunState state;
   DrawingSurface& Picture1;

@@ -1,24 +1,18 @@
-#include "source/source_photon.h"
+#include "tube/source_photon.h"
 
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
 #include "core/scan.h"
-#include "core/simulation.h"
-#include "source/spectrum_chart.h"
 
 namespace scatrix {
 
-void SampleSourcePhoton(Simulation& sim, PhotonState& photon) {
-  Rng& rng = sim.rng;
-  const auto& cdf = sim.state.SpectrumCdf;
-
-  // Energy: the lowest bin whose cumulative value reaches the draw; below 5 keV, draw again.
+int SampleSourceEnergy(Rng& rng, const std::array<double, kEnergyBins + 1>& SpectrumCdf,
+                       int SpectrumBins) {
+  const auto& cdf = SpectrumCdf;
   // A spectrum built by BuildTubeSpectrum (no bin below 0) rises over bins 1..SpectrumBins, and
   // its last bin there reaches every draw, so the bin is found by bisection within them; any
   // other is searched bin by bin.
-  const int bins = sim.state.SpectrumBins;
+  const int bins = SpectrumBins;
   const bool built = bins >= 1 && bins <= kEnergyBins && cdf[bins] >= Rng::kLargestDraw;
   int j;
   do {
@@ -31,20 +25,11 @@ void SampleSourcePhoton(Simulation& sim, PhotonState& photon) {
       while (j < kEnergyBins && u > cdf[j]) ++j;
     }
   } while (0.5 * j < 5);
-  photon.energy = 0.5 * j;
+  return j;
+}
 
-  // Text12 as "###.0": the energy is a whole number of half keV, so tenths are 5 j.
-  char text[8];
-  const int tenths = 5 * j;
-  char* end = std::to_chars(text, text + sizeof text - 2, tenths / 10).ptr;
-  *end++ = '.';
-  *end++ = static_cast<char>('0' + tenths % 10);
-  sim.form.SetText(Field::Text12, std::string_view(text, static_cast<std::size_t>(end - text)));
-  sim.Pump();
-  RecordIncidentEnergy(sim, j);
-
-  // Entry point uniform over the 25 x 25 cm field; direction along the ray from the focus
-  // 80 cm above the entrance surface.
+void SampleEntryAndDirection(Rng& rng, PhotonState& photon) {
+  // Uniform over the 25 x 25 cm field; the focus is 80 cm above the entrance surface.
   const double u1 = rng.NextRandom();
   rng.RandomDraws[1] = u1;
   const double u2 = rng.NextRandom();
