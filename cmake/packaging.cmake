@@ -19,7 +19,7 @@ endif()
 
 set(scatrix_doc ${PROJECT_BINARY_DIR}/doc)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE)
+  ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/data/README.md)
 
 # The date in `format` (of date(1)) of a YYYY-MM-DD day, in English.
 function(scatrix_format_day day format out)
@@ -83,7 +83,8 @@ scatrix_format_day(${SCATRIX_RELEASE_DATE} "+%B %Y" SCATRIX_RELEASE_MONTH)
 configure_file(${PROJECT_SOURCE_DIR}/data/desktop/org.scatrix.Scatrix.metainfo.xml.in
   ${PROJECT_BINARY_DIR}/org.scatrix.Scatrix.metainfo.xml @ONLY)
 
-# The copyright file (machine-readable), with the licence text and holders of LICENSE.
+# The copyright file (machine-readable): the holders and the licence text of LICENSE, and for
+# the data file those of xraylib as data/README.md quotes them.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(Permission .*[^\n])\n*$")
   message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
@@ -91,6 +92,13 @@ endif()
 set(SCATRIX_COPYRIGHT "${CMAKE_MATCH_1}")
 string(REPLACE "\n\n" "\n.\n" licence "${CMAKE_MATCH_2}")
 string(REPLACE "\n" "\n " SCATRIX_LICENSE_TEXT " ${licence}")
+file(READ ${PROJECT_SOURCE_DIR}/data/README.md data_notes)
+if(NOT data_notes MATCHES "\n```\nCopyright: ([^\n]+)\nLicense: BSD-3\n((  [^\n]*\n)+)```\n")
+  message(FATAL_ERROR "data/README.md: no quoted \"Copyright: ...\" and \"License: BSD-3\" of xraylib")
+endif()
+set(SCATRIX_DATA_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence)
+set(SCATRIX_DATA_LICENSE_TEXT "  ${licence}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${scatrix_doc}/copyright @ONLY)
 
 # The man pages carry the version and the release month; they and the changelog are installed
