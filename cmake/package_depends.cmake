@@ -1,8 +1,10 @@
 # Run by CPack after it has installed the package's files into its staging folder: adds the
-# shared libraries that the programs and the picture module need, as dpkg-shlibdeps finds them,
-# to the package's Depends.
-set(root ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
-file(GLOB elf_files ${root}/bin/* ${root}/lib/scatrix/*.so)
+# shared libraries that the programs and the picture module (CPACK_SCATRIX_ELF_FILES, relative
+# to the installation prefix) need, as dpkg-shlibdeps finds them, to the package's Depends.
+set(elf_files "")
+foreach(file IN LISTS CPACK_SCATRIX_ELF_FILES)
+  list(APPEND elf_files ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${file})
+endforeach()
 # dpkg-shlibdeps wants a debian/control in its working folder, outside the package's files.
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps)
 file(MAKE_DIRECTORY ${work}/debian)

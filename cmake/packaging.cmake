@@ -18,8 +18,8 @@ if(NOT SCATRIX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
 endif()
 
 set(scatrix_doc ${PROJECT_BINARY_DIR}/doc)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/data/README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/data/README.md)
 
 # The date in `format` (of date(1)) of a YYYY-MM-DD day, in English.
 function(scatrix_format_day day format out)
@@ -60,9 +60,10 @@ while(NOT notes STREQUAL "")
     scatrix_format_day(${day} -R rfc2822)
     string(APPEND debian_changelog "scatrix (${version}) unstable; urgency=medium\n\n")
     set(entry_trailer "\n -- ${SCATRIX_MAINTAINER}  ${rfc2822}\n")
-    string(APPEND SCATRIX_APPSTREAM_RELEASES "    <release version=\"${version}\" date=\"${day}\"/>\n")
+    string(APPEND SCATRIX_APPSTREAM_RELEASES "\n    <release version=\"${version}\" date=\"${day}\"/>")
     set(entry_version ${version})
   elseif(entry_version STREQUAL "" OR line STREQUAL "")
+    # the introduction above the first entry, and blank lines
   elseif(line MATCHES "^- (.*)$")
     string(APPEND debian_changelog "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  (.*)$")
@@ -75,9 +76,9 @@ if(entry_version STREQUAL "")
   message(FATAL_ERROR "CHANGELOG.md: no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\"")
 endif()
 string(APPEND debian_changelog "${entry_trailer}")
-string(STRIP "${SCATRIX_APPSTREAM_RELEASES}" SCATRIX_APPSTREAM_RELEASES)
-string(PREPEND SCATRIX_APPSTREAM_RELEASES "    ")
-file(CONFIGURE OUTPUT ${scatrix_doc}/changelog CONTENT "${debian_changelog}")
+# Written again only when it changed, so that the build compresses it only then.
+file(WRITE ${scatrix_doc}/changelog.new "${debian_changelog}")
+file(COPY_FILE ${scatrix_doc}/changelog.new ${scatrix_doc}/changelog ONLY_IF_DIFFERENT)
 scatrix_format_day(${SCATRIX_RELEASE_DATE} "+%B %Y" SCATRIX_RELEASE_MONTH)
 
 configure_file(${PROJECT_SOURCE_DIR}/data/desktop/org.scatrix.Scatrix.metainfo.xml.in
@@ -150,6 +151,10 @@ set(CPACK_STRIP_FILES ON)
 # Nothing of the build or test tool chain.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_depends.cmake)
+set(CPACK_SCATRIX_ELF_FILES bin/scatrix-batch)
+if(SCATRIX_BUILD_QT)
+  list(APPEND CPACK_SCATRIX_ELF_FILES bin/scatrix lib/scatrix/libscatrix_picture.so)
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, fonts-motoya-l-maruberi, fonts-ipafont-gothic, fonts-liberation, fonts-texgyre, fontconfig")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

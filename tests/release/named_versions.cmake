@@ -1,10 +1,11 @@
-# The release files named in the Markdown documents (scatrix_<version>_<arch>.deb,
+# The release files named in the repository's Markdown documents (scatrix_<version>_<arch>.deb,
 # scatrix-web-<version>.zip) carry the project's version; README.md names the package.
 #   cmake -DROOT=<source dir> -DVERSION=<version> -P named_versions.cmake
 cmake_minimum_required(VERSION 3.25)
 
-file(GLOB_RECURSE documents RELATIVE ${ROOT} ${ROOT}/*.md)
-list(FILTER documents EXCLUDE REGEX "^(build|dist)")
+execute_process(COMMAND git -C ${ROOT} ls-files -- *.md OUTPUT_VARIABLE documents
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" documents "${documents}")
 set(wrong "")
 foreach(document IN LISTS documents)
   file(READ ${ROOT}/${document} text)
