@@ -14,7 +14,8 @@
 set(SCATRIX_MAINTAINER "Scatrix developers <scatrix@example.org>" CACHE STRING
   "The Debian package's Maintainer: \"Name <address>\"")
 if(NOT SCATRIX_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
-  message(FATAL_ERROR "SCATRIX_MAINTAINER must read \"Name <address>\", not \"${SCATRIX_MAINTAINER}\"")
+  message(FATAL_ERROR
+    "SCATRIX_MAINTAINER must read \"Name <address>\", not \"${SCATRIX_MAINTAINER}\"")
 endif()
 
 set(scatrix_doc ${PROJECT_BINARY_DIR}/doc)
@@ -60,7 +61,8 @@ while(NOT notes STREQUAL "")
     scatrix_format_day(${day} -R rfc2822)
     string(APPEND debian_changelog "scatrix (${version}) unstable; urgency=medium\n\n")
     set(entry_trailer "\n -- ${SCATRIX_MAINTAINER}  ${rfc2822}\n")
-    string(APPEND SCATRIX_APPSTREAM_RELEASES "\n    <release version=\"${version}\" date=\"${day}\"/>")
+    string(APPEND SCATRIX_APPSTREAM_RELEASES
+      "\n    <release version=\"${version}\" date=\"${day}\"/>")
     set(entry_version ${version})
   elseif(entry_version STREQUAL "" OR line STREQUAL "")
     # the introduction above the first entry, and blank lines
@@ -95,7 +97,8 @@ string(REPLACE "\n\n" "\n.\n" licence "${CMAKE_MATCH_2}")
 string(REPLACE "\n" "\n " SCATRIX_LICENSE_TEXT " ${licence}")
 file(READ ${PROJECT_SOURCE_DIR}/data/README.md data_notes)
 if(NOT data_notes MATCHES "\n```\nCopyright: ([^\n]+)\nLicense: BSD-3\n((  [^\n]*\n)+)```\n")
-  message(FATAL_ERROR "data/README.md: no quoted \"Copyright: ...\" and \"License: BSD-3\" of xraylib")
+  message(FATAL_ERROR
+    "data/README.md: no quoted \"Copyright: ...\" and \"License: BSD-3\" of xraylib")
 endif()
 set(SCATRIX_DATA_COPYRIGHT "${CMAKE_MATCH_1}")
 string(STRIP "${CMAKE_MATCH_2}" licence)
@@ -135,7 +138,9 @@ set(CPACK_PACKAGE_VENDOR "Scatrix")
 set(CPACK_PACKAGE_CONTACT "${SCATRIX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCATRIX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching simulator of diagnostic X-ray scattering")
-set(CPACK_PACKAGE_DESCRIPTION "Scatrix builds the spectrum of an X-ray tube and follows its photons one by one
+# The extended description: lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION
+"Scatrix builds the spectrum of an X-ray tube and follows its photons one by one
 through a water phantom: photoelectric absorption, coherent and incoherent
 scattering and the primary photons that pass straight through, drawn in a plan
 and a side view with the spectrum of the photons. The window speaks Japanese or

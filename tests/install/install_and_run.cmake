@@ -2,8 +2,8 @@
 # installed programs from an empty working directory: each must find its data, its picture
 # module and its translations from where it is installed. The package must also pass lintian
 # without an error or a warning, and carry the Maintainer it was configured with.
-#   cmake -DBUILD=<build dir> -DSCRATCH=<dir> [-DDEB=1 -DVERSION=<version> -DMAINTAINER=<field>
-#         -DLINTIAN=<lintian>]
+#   cmake -DBUILD=<build dir> -DSCRATCH=<dir>
+#         [-DDEB=1 -DVERSION=<version> -DMAINTAINER=<field> -DLINTIAN=<lintian>]
 #         -P install_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -33,6 +33,7 @@ if(DEB)
   if(NOT maintainer STREQUAL MAINTAINER)
     message(FATAL_ERROR "the package's Maintainer is \"${maintainer}\", not \"${MAINTAINER}\"")
   endif()
+  # --info: every tag found comes with lintian's explanation.
   execute_process(COMMAND ${LINTIAN} --fail-on error,warning --info ${deb}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR out MATCHES "(^|\n)[EW]: ")
