@@ -89,9 +89,10 @@ const char* KindCss(layout::ControlKind kind) {
   return "label";
 }
 
-// The form from the layout table, in CSS pixels (one to a window pixel).
+// The form from the layout table, in CSS pixels (one to a window pixel); the page's title is the
+// window's with the version.
 void BuildPage(Language language, const RasterSurface* pictures[]) {
-  page::SetTitle(layout::kCaption);
+  page::SetTitle((std::string(layout::kCaption) + "  " + SCATRIX_VERSION).c_str());
   page::SetSize(layout::kClientWidth, layout::kClientHeight);
   for (int n = 1; n <= layout::kPictureCount; ++n) {
     const RasterSurface& picture = *pictures[n - 1];
