@@ -27,6 +27,11 @@ struct BatchResultMembers {
 std::string ResultJson(const RunState& state, const Form& form,
                        const std::optional<BatchResultMembers>& batch = std::nullopt);
 
+// The names the window and the page give the files they save.
+inline constexpr const char* kPicturesFileName = "scatrix-pictures.png";
+inline constexpr const char* kResultsFileName = "scatrix-results.json";
+inline constexpr const char* kHistogramFileName = "scatrix-results.csv";
+
 // The histogram as CSV: a header line "bin,energy_keV,count", then one line for each bin 0..300
 // with its energy 0.5 x bin keV.
 std::string HistogramCsv(const RunState& state);

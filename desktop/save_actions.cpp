@@ -62,8 +62,7 @@ bool SaveActions::Save(Kind kind) {
     return false;
   }
   const bool pictures = kind == Kind::Pictures;
-  const QString suggested =
-      pictures ? QStringLiteral("scatrix-pictures.png") : QStringLiteral("scatrix-results.json");
+  const QString suggested = QString::fromLatin1(pictures ? kPicturesFileName : kResultsFileName);
   const QString path = chooser_ ? chooser_(kind, suggested) : AskForFile(kind, suggested);
   if (path.isEmpty()) return false;
   folder_ = QFileInfo(path).absolutePath();
