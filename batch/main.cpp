@@ -34,7 +34,6 @@
 #include "core/recording_surface.h"
 #include "core/simulation.h"
 #include "batch/interruption.h"
-#include "app/json_text.h"
 #include "batch/output_file.h"
 #include "core/printable.h"
 #include "batch/progress.h"
