@@ -44,7 +44,9 @@ TEST(SetupOptions, TakeFieldTextsAsTypedAndBoxesAsZeroOrOne) {
     EXPECT_EQ(setup.Take(option, row.value), row.taken) << row.name << "=" << row.value;
     if (option.box) {
       EXPECT_EQ(setup.boxes[option.slot].has_value(), row.taken) << row.name;
-      if (row.taken) EXPECT_EQ(*setup.boxes[option.slot], row.value == "1");
+      if (row.taken) {
+        EXPECT_EQ(*setup.boxes[option.slot], row.value == "1");
+      }
     } else {
       EXPECT_EQ(setup.texts[option.slot], row.value) << row.name;
     }
