@@ -143,11 +143,11 @@ int main(int argc, char** argv) try {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const scatrix::WindowOptions options = scatrix::ParseWindowOptions(args);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(), scatrix::kWindowUsage);
+    std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(), scatrix::WindowUsage().c_str());
     return 2;
   }
   if (options.help) {
-    std::printf("%s\n\n%s", scatrix::kWindowUsage, scatrix::kWindowHelp);
+    std::printf("%s\n\n%s", scatrix::WindowUsage().c_str(), scatrix::WindowHelp().c_str());
     return 0;
   }
   if (options.version) {
@@ -172,7 +172,7 @@ int main(int argc, char** argv) try {
   try {
     const std::filesystem::path programDir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    shell.Load(scatrix::FindMaterialFile(programDir));
+    shell.Load(scatrix::FindMaterialFile(programDir), options.setup);
   } catch (const scatrix::DataFileError& error) {
     std::cerr << error.what() << '\n';
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {

@@ -48,7 +48,8 @@ Shell::Shell(Clock clock, Language language, QtPump::NowNs pumpNow, QtPump::Slee
       }, std::move(pumpNow), std::move(pumpSleep)),
       sim_(Ports{*window_.Picture(1), *window_.Picture(2), *window_.Picture(3), pump_, form_},
            std::move(clock)),
-      gone_(window_, [this] { OnClose(); }) {
+      gone_(window_, [this] { OnClose(); }),
+      saving_(window_, form_, sim_, words_) {
   form_.SetRunCheck([this] { return sim_.runDepth > 0; });
   QObject::connect(window_.Command(1), &QPushButton::clicked, &window_, [this] { OnStart(); });
   QObject::connect(window_.Command(3), &QPushButton::clicked, &window_, [this] { OnClear(); });
@@ -56,8 +57,9 @@ Shell::Shell(Clock clock, Language language, QtPump::NowNs pumpNow, QtPump::Slee
   QObject::connect(&window_, &Form2::closeRequested, &window_, [this] { OnClose(); });
 }
 
-void Shell::Load(const std::filesystem::path& materialFile) {
+void Shell::Load(const std::filesystem::path& materialFile, const FormSetup& setup) {
   scatrix::Load(sim_, materialFile);
+  setup.ApplyTo(form_);
   Flush();
 }
 

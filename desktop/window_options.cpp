@@ -7,24 +7,58 @@
 
 namespace scatrix {
 
-const char* const kWindowUsage =
-    "usage: scatrix [--lang en|ja] [--clock HH:MM:SS[,HH:MM:SS]] [--version] [--help]";
+namespace {
 
-const char* const kWindowHelp =
+constexpr std::size_t kHelpColumn = 19;
+
+constexpr std::string_view kHelpStart =
     "The X-ray scattering simulator window.\n"
     "\n"
-    "  --lang en|ja   the window's language (default: Japanese for a Japanese, C or POSIX\n"
-    "                 locale, English for any other)\n"
+    "  --lang en|ja     the window's language (default: Japanese for a Japanese, C or POSIX\n"
+    "                   locale, English for any other)\n"
     "  --clock HH:MM:SS[,HH:MM:SS]\n"
-    "                 the time of day the random number generator is seeded from, so that a\n"
-    "                 demonstration shows the same photons again (default: the system clock)\n"
-    "  --version      the version, then exit\n"
-    "  --help         this text, then exit\n"
+    "                   the time of day the random number generator is seeded from, so that a\n"
+    "                   demonstration shows the same photons again (default: the system clock)\n"
+    "\n"
+    "The set-up the window opens with, by the names scatrix-batch gives it, so that a desktop\n"
+    "launcher opens a prepared demonstration (scatrix --kv 80 --cu 0.5 --photons 2000):\n";
+
+constexpr std::string_view kHelpEnd =
+    "  --version        the version, then exit\n"
+    "  --help           this text, then exit\n"
     "\n"
     "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
     "\n"
     "The window needs a display (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM); without one it\n"
     "says so and exits with status 1. scatrix-batch runs the same simulation without a display.\n";
+
+std::string SetupOptionWithValue(const SetupOption& option) {
+  return "--" + std::string(option.name) + (option.box ? " 0|1" : " TEXT");
+}
+
+}  // namespace
+
+std::string WindowUsage() {
+  std::string usage = "usage: scatrix [--lang en|ja] [--clock HH:MM:SS[,HH:MM:SS]]";
+  for (const SetupOption& option : kSetupOptions) usage += " [" + SetupOptionWithValue(option) + "]";
+  return usage + " [--version] [--help]";
+}
+
+std::string WindowHelp() {
+  std::string help(kHelpStart);
+  const auto add = [&](bool boxes) {
+    for (const SetupOption& option : kSetupOptions) {
+      if (option.box != boxes) continue;
+      std::string head = "  " + SetupOptionWithValue(option);
+      head.resize(kHelpColumn, ' ');
+      help += head + std::string(option.help) + "\n";
+    }
+  };
+  add(false);
+  help += "    " + std::string(kSetupTextsNote) + "\n";
+  add(true);
+  return help + "\n" + std::string(kHelpEnd);
+}
 
 namespace {
 
@@ -83,6 +117,13 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
         options.error = "--clock needs HH:MM:SS or HH:MM:SS,HH:MM:SS, not \"" + *value + "\"";
       } else {
         options.clock = *value;
+      }
+    } else if (const SetupOption* setup =
+                   name.starts_with("--") ? FindSetupOption(name.substr(2)) : nullptr) {
+      if (!takeValue()) {
+        options.error = std::string(name) + " needs a value";
+      } else if (!options.setup.Take(*setup, *value)) {
+        options.error = BoxValueRefusal(*setup, "--");
       }
     } else if (OneOf(arg, kQtValued)) {
       ++i;

@@ -10,21 +10,21 @@ void CanvasSurface::DrawText(int x, int y, std::string_view text) {
   FromBytes();
 }
 
-// The raster holds 0xFFRRGGBB words; the canvas takes the bytes R, G, B, A.
-void CanvasSurface::ToBytes() {
-  const Raster& image = Pixels();
+void ToRgba(const Raster& image, std::vector<std::uint8_t>& bytes) {
   const std::size_t count = static_cast<std::size_t>(image.Width()) * image.Height();
-  bytes_.resize(4 * count);
+  bytes.resize(4 * count);
   const std::uint32_t* pixels = image.Bits();
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t argb = pixels[i];
-    std::uint8_t* p = &bytes_[4 * i];
+    std::uint8_t* p = &bytes[4 * i];
     p[0] = static_cast<std::uint8_t>(argb >> 16);
     p[1] = static_cast<std::uint8_t>(argb >> 8);
     p[2] = static_cast<std::uint8_t>(argb);
     p[3] = 255;
   }
 }
+
+void CanvasSurface::ToBytes() { ToRgba(Pixels(), bytes_); }
 
 void CanvasSurface::FromBytes() {
   Raster& image = MutableImage();

@@ -8,6 +8,9 @@
 
 namespace scatrix::web {
 
+// The raster's 0xFFRRGGBB words as the canvas takes them: the bytes R, G, B, A of each pixel.
+void ToRgba(const Raster& image, std::vector<std::uint8_t>& bytes);
+
 // A picture of the page: the shared raster draws into its image, the browser's text engine
 // draws the glyphs into the same image in draw order, and the canvas shows the image. At a
 // device pixel ratio above 1 the raster holds that many pixels per CSS pixel, so the canvas is

@@ -8,10 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
+#include "app/result_json.h"
+#include "app/setup_options.h"
 #include "app/simulation.h"
+#include "core/added_captions.h"
 #include "core/form_layout.h"
 #include "core/printable.h"
 #include "web/canvas_surface.h"
@@ -89,6 +93,32 @@ const char* KindCss(layout::ControlKind kind) {
   return "label";
 }
 
+// The bar beside the form, and the settings its set-up link gives.
+void BuildSaveBar() {
+  page::AddSaveBar(layout::kSavePicturesCaption, layout::kSaveResultsCaption,
+                   layout::kSetupLinkCaption);
+  for (const SetupOption& option : kSetupOptions) {
+    const std::string control = (option.box ? "Check" : "Text") + std::to_string(option.slot);
+    page::AddSetupSetting(std::string(option.name).c_str(), control.c_str());
+  }
+}
+
+// The set-up the page's address gives (?kv=80&fill=0); none, after saying why, when a box's
+// setting is neither 0 nor 1.
+std::optional<FormSetup> SetupOfAddress(Language language) {
+  FormSetup setup;
+  for (const SetupOption& option : kSetupOptions) {
+    const std::optional<std::string> value = page::AddressSetting(option.name);
+    if (value && !setup.Take(option, *value)) {
+      const Message refused{MessageCode::BoxSettingRefused,
+                            {std::string(option.name), Printable(*value)}};
+      page::ShowRefusal(MessageText(refused, language));
+      return std::nullopt;
+    }
+  }
+  return setup;
+}
+
 // The form from the layout table, in CSS pixels (one to a window pixel); the page's title is the
 // window's with the version.
 void BuildPage(Language language, const RasterSurface* pictures[]) {
@@ -117,6 +147,7 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
     }
   }
   page::SetTabChain(layout::kTabChain, static_cast<int>(std::size(layout::kTabChain)));
+  BuildSaveBar();
   for (const layout::PanelLine& row : layout::kPanelLines) {
     page::AddControl("line", row.name, layout::TwipsToPixels(row.x1),
                      layout::TwipsToPixels(row.y1), layout::TwipsToPixels(row.x2),
@@ -135,8 +166,9 @@ class WebApp {
         pump_([this] { Present(); }, [this] { Drain(); }),
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
-  // Build the page, Load, show the form, then take the user's events until Exit.
-  void Run(Language language, const page::DataFile& dataFile) {
+  // Build the page, Load with the set-up given, show the form, then take the user's events
+  // until Exit.
+  void Run(Language language, const page::DataFile& dataFile, const FormSetup& setup) {
     const RasterSurface* pictures[] = {&picture1_, &picture2_, &picture3_};
     BuildPage(language, pictures);
     if (dataFile.answer != page::DataFile::kReceived) {
@@ -149,6 +181,7 @@ class WebApp {
       page::ShowRefusal(DataFileReport(dataFile, &error, language));
       return;
     }
+    setup.ApplyTo(form_);
     Present();
     page::ShowForm();
     while (!sim_.exitRequested) {
@@ -201,9 +234,36 @@ class WebApp {
           form_.Toggled(static_cast<Check>(event.slot), event.text == "1");
         }
         break;
+      case page::EventKind::SavePictures:
+        if (MaySave()) SavePictures();
+        break;
+      case page::EventKind::SaveResults:
+        if (MaySave()) SaveResults();
+        break;
       case page::EventKind::None:
         break;
     }
+  }
+
+  // Whether what a run shows may be saved now: not during a run, which is told.
+  bool MaySave() {
+    if (sim_.runDepth == 0) return true;
+    form_.Report(Message{MessageCode::SaveDuringRun});
+    return false;
+  }
+
+  // The three pictures placed as the window shows them, offered as a PNG.
+  void SavePictures() {
+    const Raster composed = ComposePictures(picture1_, picture2_, picture3_);
+    std::vector<std::uint8_t> rgba;
+    ToRgba(composed, rgba);
+    page::SavePicture(rgba.data(), composed.Width(), composed.Height(), kPicturesFileName);
+  }
+
+  // The results as they stand, as scatrix-batch writes them, and the histogram's CSV.
+  void SaveResults() {
+    page::SaveText(kResultsFileName, "application/json", ResultJson(sim_.state, form_));
+    page::SaveText(kHistogramFileName, "text/csv", HistogramCsv(sim_.state));
   }
 
   WebForm form_;
@@ -229,8 +289,10 @@ int Main() {
     }
     clock = std::move(*fixed);
   }
+  const std::optional<FormSetup> setup = SetupOfAddress(language);
+  if (!setup) return 0;
   auto app = std::make_unique<WebApp>(language, page::DevicePixelRatio(), std::move(clock));
-  app->Run(language, page::DataFileOfPage());
+  app->Run(language, page::DataFileOfPage(), *setup);
   return 0;
 }
 

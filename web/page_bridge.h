@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ Language AskedLanguage();
 std::string ClockSetting();
 // Device pixels per CSS pixel, which the pictures are drawn at.
 double DevicePixelRatio();
+// The setting of that name in the page's address (?kv=80), the last when it is given more than
+// once; none when it is not given.
+std::optional<std::string> AddressSetting(std::string_view name);
 
 // The data file as the page got it: where the module finds it, and the address the user knows
 // it by.
@@ -51,6 +55,11 @@ void AddPicture(int picture, int left, int top, int width, int height, int borde
 void EndCaptionAt(const char* caption, const char* field, int gap);
 // Tab goes through the named fields in their order.
 void SetTabChain(const char* const* names, int count);
+// The bar beside the form with its three buttons (their captions in Japanese, which the page
+// words in its language): save the pictures, save the results, the link to the set-up.
+void AddSaveBar(const char* pictures, const char* results, const char* link);
+// A setting the set-up link gives: its name in the address and the control that holds it.
+void AddSetupSetting(const char* name, const char* control);
 
 // What the page shows in place of the form or around it.
 void ShowForm();
@@ -70,6 +79,11 @@ void SetField(int slot, const std::string& text);
 void SetChecked(int slot, bool checked);
 // A message that does not hold the run up.
 void Report(const std::string& text);
+
+// Files offered for download: the pictures (RGBA bytes of a width x height image) as PNG, and
+// a text of the type given.
+void SavePicture(const std::uint8_t* rgba, int width, int height, const char* name);
+void SaveText(const char* name, const char* type, const std::string& text);
 
 // The next event of the queue (kind None when it is empty).
 Event TakeEvent();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/recording_surface.h"
-#include "batch/json.h"
+#include "app/json_text.h"
 #include "batch/trace_surface.h"
 
 namespace scatrix::batch {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tests/batch/child_process.h"
-#include "batch/json.h"
+#include "app/json_text.h"
 
 namespace {
 

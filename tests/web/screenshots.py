@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Screenshots of the browser page, one per language, after one run of 200 photons at a fixed
-clock, cropped to the form: OUT_DIR/page-ja.png and OUT_DIR/page-en.png.
+clock, cropped to the form and the bar below it: OUT_DIR/page-ja.png and OUT_DIR/page-en.png.
 
 Usage: screenshots.py SITE_DIR [OUT_DIR]      (default OUT_DIR: docs)
 """
@@ -34,7 +34,8 @@ def main(argv):
                 W.WaitIdle(browser)
                 box = browser.run("""
                   const r = document.getElementById('Form2').getBoundingClientRect();
-                  return [r.left, r.top, r.width, r.height].map(Math.round);""")
+                  const bar = document.getElementById('savebar').getBoundingClientRect();
+                  return [r.left, r.top, r.width, bar.bottom - r.top].map(Math.round);""")
                 with tempfile.NamedTemporaryFile(suffix='.png') as shot:
                     browser.screenshot(shot.name)
                     target = os.path.join(out, 'page-%s.png' % language)

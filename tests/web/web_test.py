@@ -169,6 +169,38 @@ def ComparePictures(browser, trace, png):
             picture, len(differing), differing[:8])
 
 
+def PngPixels(path):
+    """RGB bytes of a PNG file, and its width and height."""
+    size = subprocess.run(['identify', '-format', '%w %h', path], check=True,
+                          capture_output=True, text=True).stdout.split()
+    out = subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], check=True,
+                         capture_output=True)
+    return out.stdout, int(size[0]), int(size[1])
+
+
+def CompareSavedPictures(browser, trace, saved, png):
+    """The page's saved pictures against the batch's --picture, pixel for pixel over the whole
+    image (the face, the borders), the boxes of the text primitives on each picture masked."""
+    got, width, height = PngPixels(saved)
+    want, want_width, want_height = PngPixels(png)
+    assert (width, height) == (want_width, want_height), ((width, height),
+                                                          (want_width, want_height))
+    masks = []
+    for picture in ('Picture1', 'Picture2', 'Picture3'):
+        _, (left, top, w, h) = CanvasPixels(browser, picture)
+        masks += [(l + left, t + top, r + left, b + top)
+                  for l, t, r, b in TextMasks(trace, picture, w, h)]
+    differing = []
+    for i in range(0, len(got), 3):
+        if got[i:i + 3] == want[i:i + 3]:
+            continue
+        x, y = (i // 3) % width, (i // 3) // width
+        if not any(l <= x <= r and t <= y <= b for l, t, r, b in masks):
+            differing.append((x, y, got[i:i + 3].hex(), want[i:i + 3].hex()))
+    assert not differing, '%d pixels differ from the batch picture, first %s' % (
+        len(differing), differing[:8])
+
+
 def NoOutsideRequests(browser, origin):
     names = browser.run("return performance.getEntriesByType('resource').map(e => e.name)"
                         ".concat([location.href])")
@@ -563,13 +595,172 @@ def test_file_url(ctx, browser, site):
     WaitIdle(browser)
     want, _, _ = ctx.run_batch('file', '--clock', '08:00:00')
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+    # The set-up link of a page opened from a folder opens it again from there.
+    Type(browser, 'Text4', '0.25')
+    browser.click('SetupLink')
+    browser.wait_for("return !document.getElementById('setup-link').hidden", 10, 'the link')
+    link = browser.run("return document.getElementById('setup-link').value")
+    assert link.startswith('file://' + os.path.abspath(ctx.site_dir) + '/index.html?'), link
+    browser.open(link)
+    WaitReady(browser)
+    want, _, _ = ctx.run_batch('file-link', '--cu', '0.25', '--runs', '0')
+    assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+
+
+# A set-up in the address: the settings of the batch's options, one given twice (the last
+# counts, as on a command line), a text with markup and one with a character that reorders
+# what follows it, both taken as typed.
+SETUP = [('kv', '90'), ('kv', '80'), ('inherent', '2.5'), ('al', '1'), ('cu', '0.5'),
+         ('thickness', '10 <b>cm</b>'), ('photons', '2000\u202e'), ('fill', '0'), ('slow', '1')]
+
+
+def SetupOptions(setup):
+    options = []
+    for name, value in setup:
+        options += ['--' + name, value]
+    return options
+
+
+def Checks(browser):
+    return browser.run("return [Check1.checked, Check2.checked]")
+
+
+def test_setup_link_round_trip(ctx, browser, site):
+    """A link opens the page with its set-up in the fields, as the batch types it in; the link
+    the page gives for its fields (the language with it, not the clock) opens them again, and
+    gives what was typed since."""
+    want, _, _ = ctx.run_batch('setup', *SetupOptions(SETUP), '--runs', '0')
+    texts = [want['fields'][f] for f in FIELDS]
+    address = site.origin + '/index.html?' + urllib.parse.urlencode(
+        SETUP + [('lang', 'en'), ('clock', '10:00:00')])
+    browser.open(address)
+    WaitReady(browser)
+    assert texts[0] == '80' and texts[10] == '10 <b>cm</b>', texts
+    assert Fields(browser) == texts, (Fields(browser), texts)
+    assert Checks(browser) == [True, False], Checks(browser)
+    assert browser.run("return document.querySelectorAll('b').length") == 0
+    browser.click('SetupLink')
+    browser.wait_for("return !document.getElementById('setup-link').hidden", 10, 'the link')
+    link, note = browser.run("return [document.getElementById('setup-link').value, "
+                             "document.getElementById('setup-link-note').textContent]")
+    assert note in ('Copied to the clipboard:', 'Copy this link:'), note
+    assert link.startswith(site.origin + '/index.html?'), link
+    settings = urllib.parse.parse_qsl(urllib.parse.urlsplit(link).query, keep_blank_values=True)
+    assert [name for name, _ in settings] == ['kv', 'inherent', 'al', 'cu', 'thickness',
+                                              'photons', 'fill', 'slow', 'lang'], settings
+    assert ('lang', 'en') in settings and ('fill', '0') in settings, settings
+    browser.open(link)
+    WaitReady(browser)
+    assert Fields(browser) == texts, (Fields(browser), texts)
+    assert Checks(browser) == [True, False], Checks(browser)
+    assert browser.run("return document.documentElement.lang") == 'en'
+    # What is typed and clicked since goes into the next link.
+    Type(browser, 'Text1', '120 kV')
+    browser.click('Check1')
+    browser.click('SetupLink')
+    browser.wait_for("return document.getElementById('setup-link').value.includes('120')", 10,
+                     'the new link')
+    browser.open(browser.run("return document.getElementById('setup-link').value"))
+    WaitReady(browser)
+    assert Fields(browser) == ['120 kV'] + texts[1:], Fields(browser)
+    assert Checks(browser) == [False, False], Checks(browser)
+
+
+def test_refused_setup_setting(ctx, browser, site):
+    """A box's setting other than 0 or 1 is refused, in the page's language, as the batch
+    refuses it; what the address gave is shown escaped."""
+    refused = subprocess.run([ctx.batch, '--fill', '2'], capture_output=True, text=True)
+    assert refused.returncode == 2 and '--fill needs 0 or 1' in refused.stderr, refused.stderr
+    for language, words in (('en', 'give 0 (off) or 1 (on)'), ('ja', '0（オフ）または 1（オン）')):
+        for setting, shown in (('fill=2', 'fill=2:'),
+                               ('slow=' + urllib.parse.quote('1\u202e'), 'slow=1\\xe2\\x80\\xae:')):
+            browser.open(site.origin + '/index.html?lang=%s&kv=80&%s' % (language, setting))
+            browser.wait_for("return document.body.dataset.state === 'refused'", 30,
+                             'the refusal')
+            text = browser.run("return document.getElementById('notice').textContent")
+            assert shown in text and words in text, (language, setting, text)
+            assert not any(ch in text for ch in REORDERING), (language, text)
+            assert browser.run("return document.getElementById('Form2').hidden")
+
+
+def Saved(browser, folder, button, names, timeout=30):
+    """Clicks the button and waits for the downloads of those names (the folder emptied
+    first); their paths."""
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+    browser.click(button)
+    deadline = time.time() + timeout
+    while sorted(os.listdir(folder)) != sorted(names):
+        assert time.time() < deadline, 'downloads %s, not %s' % (os.listdir(folder), names)
+        time.sleep(0.05)
+    return [os.path.join(folder, name) for name in names]
+
+
+def WithoutRate(result):
+    return {k: v for k, v in result.items() if k != 'photonsPerSecond'}
+
+
+def test_saved_files_equal_batch(ctx, browser, site):
+    """Saved before a Start, after one and after a second without Clear, the results are the
+    batch's with --runs 0, 1 and 2 (its photon rate aside), with the histogram's CSV beside;
+    the saved pictures are the batch's --picture outside the text boxes. During a run nothing
+    is saved and the page says so; after Exit the bar is gone."""
+    clock = '14:15:16'
+    setup = [('kv', '80'), ('cu', '0.5'), ('photons', '400'), ('thickness', '15'),
+             ('fill', '0')]
+    folder = os.path.join(ctx.work, 'downloads')
+    os.makedirs(folder, exist_ok=True)
+    saving = Browser(width=1100, height=1000, downloads=folder)
+    try:
+        saving.open(site.origin + '/index.html?lang=en&clock=%s&%s' % (
+            clock, urllib.parse.urlencode(setup)))
+        WaitReady(saving)
+        for runs in range(3):
+            if runs:
+                saving.click('Command1')
+                WaitCount(saving, 400 * runs)
+                WaitIdle(saving)
+            want, png, trace = ctx.run_batch('saved%d' % runs, *SetupOptions(setup), '--runs',
+                                             str(runs), '--clock', clock)
+            results, histogram = Saved(saving, folder, 'SaveResults',
+                                       ['scatrix-results.json', 'scatrix-results.csv'])
+            with open(results, 'rb') as saved:
+                text = saved.read().decode('utf-8')
+            assert text.endswith('}\n') and text.count('\n') == 1, text[-40:]
+            assert json.loads(text) == WithoutRate(want), (runs, text[:300])
+            assert list(json.loads(text)) == list(WithoutRate(want)), 'the members in order'
+            with open(histogram) as saved:
+                rows = saved.read().splitlines()
+            assert rows[0] == 'bin,energy_keV,count' and len(rows) == 302, rows[:3]
+            assert [int(row.split(',')[2]) for row in rows[1:]] == want['EnergyHistogram']
+            assert [float(row.split(',')[1]) for row in rows[1:]] == [0.5 * b for b in range(301)]
+            if runs == 1:
+                pictures, = Saved(saving, folder, 'SavePictures', ['scatrix-pictures.png'])
+                CompareSavedPictures(saving, trace, pictures, png)
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        Type(saving, 'Text6', '600000')
+        saving.click('Command1')
+        WaitCount(saving, 1000)
+        saving.click('SavePictures')
+        saving.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+        report = saving.run("return document.getElementById('report-text').textContent")
+        assert report == 'Nothing can be saved while a run is under way: save once it has ended.', \
+            report
+        saving.click('Command2')
+        saving.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
+        assert not saving.run("return document.getElementById('savebar').offsetHeight")
+        assert os.listdir(folder) == [], os.listdir(folder)
+    finally:
+        saving.close()
 
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
-         test_refused_clock_setting, test_file_url]
+         test_refused_clock_setting, test_file_url, test_setup_link_round_trip,
+         test_refused_setup_setting, test_saved_files_equal_batch]
 
 
 def main(argv):

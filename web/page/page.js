@@ -24,11 +24,13 @@ var ScatrixPage = (function () {
     ja: {loading: '読み込み中…', ended: 'シミュレーションを終了しました。',
          stopped: 'エラーのためシミュレーションが止まりました。',
          again: 'もう一度始める', ok: 'OK',
-         repeats: function (n) { return '（' + n + ' 回）'; }},
+         repeats: function (n) { return '（' + n + ' 回）'; },
+         copied: 'コピーしました：', copyThis: 'コピーしてください：'},
     en: {loading: 'Loading…', ended: 'The simulator has ended.',
          stopped: 'The simulator stopped on an error.',
          again: 'Start again', ok: 'OK',
-         repeats: function (n) { return '(' + n + ' times)'; }},
+         repeats: function (n) { return '(' + n + ' times)'; },
+         copied: 'Copied to the clipboard:', copyThis: 'Copy this link:'},
   }[language];
 
   // The window's words in the page's language, looked up by their Japanese source texts.
@@ -120,7 +122,7 @@ var ScatrixPage = (function () {
   // tablet; innerWidth there grows with content wider than the screen, and the visual viewport
   // shrinks while the user zooms in.
   function Fit() {
-    const w = form.offsetWidth, h = form.offsetHeight;
+    const w = form.offsetWidth, h = form.offsetHeight + (bar ? bar.offsetHeight : 0);
     if (!w || !h) return;
     const room = document.documentElement;
     const scale = Math.min(1, room.clientWidth / w, room.clientHeight / h);
@@ -130,6 +132,58 @@ var ScatrixPage = (function () {
     if (!report.hidden) PlaceReport();
   }
   window.addEventListener('resize', Fit);
+
+  // The bar below the form: the pictures and the results offered as downloads (made by the
+  // module, which the buttons ask through the queue), and the link to the set-up the fields
+  // hold, made here from the controls' texts.
+  let bar = null;
+  let linkNote = null;
+  let linkBox = null;
+  const setupSettings = [];  // {name, control}: the address's setting and the control of it
+  function BarButton(id, caption, onClick) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = id;
+    button.className = 'command';
+    button.textContent = Words(caption);
+    button.addEventListener('click', onClick);
+    bar.appendChild(button);
+  }
+  // The address of this page with the set-up of its controls and its language.
+  function SetupLink() {
+    const query = new URLSearchParams();
+    for (const setting of setupSettings) {
+      const control = document.getElementById(setting.control);
+      query.append(setting.name, control.type === 'checkbox' ? (control.checked ? '1' : '0')
+                                                             : control.value);
+    }
+    query.append('lang', language);
+    return window.location.href.split(/[?#]/)[0] + '?' + query.toString();
+  }
+  // The link shown selected in its box, to copy, and copied to the clipboard where the browser
+  // lets the page write there.
+  function ShowSetupLink() {
+    const link = SetupLink();
+    linkNote.textContent = kWords.copyThis;
+    linkBox.value = link;
+    linkBox.hidden = false;
+    linkBox.focus();
+    linkBox.select();
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return;
+    navigator.clipboard.writeText(link).then(function () {
+      if (linkBox.value === link) linkNote.textContent = kWords.copied;
+    }, function () {});
+  }
+  function Download(name, blob) {
+    const anchor = document.createElement('a');
+    anchor.href = URL.createObjectURL(blob);
+    anchor.download = name;
+    anchor.hidden = true;
+    document.body.appendChild(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(function () { URL.revokeObjectURL(anchor.href); }, 60000);
+  }
 
   // A notice in place of the form, and of a report over it.
   function ShowNotice(text, withReload) {
@@ -257,6 +311,51 @@ var ScatrixPage = (function () {
     SetTabChain(chain) {
       for (const field of form.querySelectorAll('.field')) field.tabIndex = -1;
       chain.forEach(function (name, i) { document.getElementById(name).tabIndex = i + 1; });
+    },
+    // The bar below the form, with the captions of its buttons.
+    AddSaveBar(pictures, results, link) {
+      bar = document.createElement('div');
+      bar.id = 'savebar';
+      bar.style.width = form.style.width;
+      BarButton('SavePictures', pictures, function () {
+        Post({kind: Kind.SavePictures, slot: 0, text: ''});
+      });
+      BarButton('SaveResults', results, function () {
+        Post({kind: Kind.SaveResults, slot: 0, text: ''});
+      });
+      BarButton('SetupLink', link, ShowSetupLink);
+      linkNote = document.createElement('span');
+      linkNote.id = 'setup-link-note';
+      linkNote.setAttribute('role', 'status');
+      linkBox = document.createElement('input');
+      linkBox.id = 'setup-link';
+      linkBox.readOnly = true;
+      linkBox.hidden = true;
+      linkBox.spellcheck = false;
+      linkBox.setAttribute('aria-labelledby', 'SetupLink');
+      bar.appendChild(linkNote);
+      bar.appendChild(linkBox);
+      form.insertAdjacentElement('afterend', bar);
+    },
+    AddSetupSetting(name, control) {
+      setupSettings.push({name: name, control: control});
+    },
+    // The last of the settings of that name in the address, or null.
+    AddressSetting(name) {
+      const all = params.getAll(name);
+      return all.length ? all[all.length - 1] : null;
+    },
+    // The pictures (RGBA bytes in the module's memory, copied at once) offered as a PNG.
+    SavePicture(buffer, offset, width, height, name) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      const bytes = new Uint8ClampedArray(buffer, offset, width * height * 4);
+      canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+      canvas.toBlob(function (png) { Download(name, png); }, 'image/png');
+    },
+    SaveText(name, type, text) {
+      Download(name, new Blob([text], {type: type + ';charset=utf-8'}));
     },
     // A picture: the outer box in window pixels with its 2-pixel sunken border, the canvas
     // inside it of the raster's size.

@@ -9,7 +9,7 @@
 #include "core/printable.h"
 #include "physics/decimal_text.h"
 
-namespace scatrix::batch {
+namespace scatrix {
 
 // The text as a JSON string literal. Quotes, backslashes and control characters are escaped;
 // well-formed UTF-8 passes through as it is; a byte that is not part of well-formed UTF-8
@@ -80,4 +80,4 @@ inline void AppendInteger(std::string& out, std::int64_t value) {
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-}  // namespace scatrix::batch
+}  // namespace scatrix
