@@ -48,6 +48,13 @@ EM_JS(void, JsSetTabChain, (const char* const* names, int count), {
   ScatrixPage.SetTabChain(chain);
 });
 
+EM_JS(void, JsLabelField, (const char* field, const char* caption), {
+  ScatrixPage.LabelField(UTF8ToString(field), UTF8ToString(caption));
+});
+EM_JS(void, JsDescribeField, (const char* field, const char* unit), {
+  ScatrixPage.DescribeField(UTF8ToString(field), UTF8ToString(unit));
+});
+
 EM_JS(void, JsShowForm, (), { ScatrixPage.ShowForm(); });
 EM_JS(void, JsShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
 EM_JS(void, JsShowEnded, (), { ScatrixPage.ShowEnded(); });
@@ -134,6 +141,8 @@ void EndCaptionAt(const char* caption, const char* field, int gap) {
 }
 
 void SetTabChain(const char* const* names, int count) { JsSetTabChain(names, count); }
+void LabelField(const char* field, const char* caption) { JsLabelField(field, caption); }
+void DescribeField(const char* field, const char* unit) { JsDescribeField(field, unit); }
 
 void ShowForm() { JsShowForm(); }
 void ShowRefusal(const std::string& text) { JsShowRefusal(text.c_str()); }

@@ -51,6 +51,10 @@ void AddPicture(int picture, int left, int top, int width, int height, int borde
 void EndCaptionAt(const char* caption, const char* field, int gap);
 // Tab goes through the named fields in their order.
 void SetTabChain(const char* const* names, int count);
+// A caption that names a field (a field may have several, read in their order), and the unit
+// that describes it, for assistive technology.
+void LabelField(const char* field, const char* caption);
+void DescribeField(const char* field, const char* unit);
 
 // What the page shows in place of the form or around it.
 void ShowForm();

@@ -6,6 +6,10 @@ page shows with scatrix-batch for the same settings and clock: the fields, and t
 for pixel against --picture with the boxes of the text primitives (from --trace) masked, since
 glyphs come from each shell's own text engine.
 
+The accessibility cases run axe-core and Lighthouse from the folder in SCATRIX_WEB_TOOLS, by
+default web-tools in the build folder of BATCH_PROGRAM, where the ctest fixture web.tools
+installs them (install_tools.sh).
+
 Usage: web_test.py SITE_DIR BATCH_PROGRAM [CASE...]      (default: every case)
 """
 
@@ -64,13 +68,25 @@ class Site:
         self.server.server_close()
 
 
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+
+
 class Context:
     def __init__(self, site_dir, batch, work):
         self.site_dir = site_dir
         self.batch = batch
         self.work = work
-        self.catalogue = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
-                                      'desktop', 'translations', 'scatrix_en.ts')
+        self.catalogue = os.path.join(SOURCE, 'desktop', 'translations', 'scatrix_en.ts')
+        self.tools = os.environ.get('SCATRIX_WEB_TOOLS') or os.path.join(
+            os.path.dirname(batch), '..', 'web-tools')
+
+    def tool(self, path):
+        """A file of the installed accessibility checkers (node_modules/...)."""
+        found = os.path.join(self.tools, 'node_modules', path)
+        assert os.path.isfile(found), (
+            '%s is missing: install the checkers with tests/web/install_tools.sh %s' %
+            (found, self.tools))
+        return found
 
     def run_batch(self, name, *options):
         """scatrix-batch with the options; its JSON, and the paths of its picture and trace."""
@@ -378,6 +394,161 @@ def test_refusal_reports(ctx, browser, site):
     assert browser.run("return document.activeElement.id") == 'Command1'
 
 
+# What assistive technology is told of each control (Chromium's accessibility tree): role, then
+# name and description in Japanese and in English. A field is named by its caption and described
+# by its unit (the counters' English units are blank).
+ACCESSIBLE = [
+    ('Text1', 'textbox', ('Ｘ線管電圧', 'kV'), ('Tube voltage', 'kV')),
+    ('Text2', 'textbox', ('固有ろ過', 'mmAL'), ('Inherent', 'mmAl')),
+    ('Text3', 'textbox', ('ALフィルタ', 'mmAL'), ('Al filter', 'mmAl')),
+    ('Text4', 'textbox', ('銅フィルタ', 'mmCu'), ('Cu filter', 'mmCu')),
+    ('Text11', 'textbox', ('被照射体厚', 'cm'), ('Thickness', 'cm')),
+    ('Text6', 'textbox', ('１回の 入射光子数', '個'), ('Photons per run', '')),
+    ('Text5', 'textbox', ('入射光子総数', '個'), ('Photons in all', '')),
+    ('Text7', 'textbox', ('光電効果', '回'), ('Photoelectric', '')),
+    ('Text8', 'textbox', ('干渉性散乱', '回'), ('Coherent', '')),
+    ('Text9', 'textbox', ('非干渉性散乱', '回'), ('Incoherent', '')),
+    ('Text10', 'textbox', ('透過１次光子', '個'), ('Primaries out', '')),
+    ('Text12', 'textbox', ('入射Ｘ線スペクトル', 'keV'), ('Incident X-ray spectrum', 'keV')),
+    ('Picture1', 'image', ('平面投影図', ''), ('Plan view', '')),
+    ('Picture2', 'image', ('側面投影図', ''), ('Side view', '')),
+    ('Picture3', 'image', ('入射Ｘ線スペクトル', ''), ('Incident X-ray spectrum', '')),
+    ('Check1', 'checkbox', ('Slow', ''), ('Slow', '')),
+    ('Check2', 'checkbox', ('ファントムの塗りつぶし', ''), ('Fill the phantom', '')),
+    ('Command1', 'button', ('Start', ''), ('Start', '')),
+    ('Command3', 'button', ('Clear', ''), ('Clear', '')),
+    ('Command2', 'button', ('Exit', ''), ('Exit', '')),
+]
+
+
+def Accessible(browser, selector):
+    """The role, name and description that Chromium's accessibility tree gives the element (None
+    when the tree leaves it out)."""
+    root = browser.cdp('DOM.getDocument', {'depth': 0})['root']['nodeId']
+    node = browser.cdp('DOM.querySelector', {'nodeId': root, 'selector': selector})['nodeId']
+    ax = browser.cdp('Accessibility.getPartialAXTree',
+                     {'nodeId': node, 'fetchRelatives': False})['nodes'][0]
+    if ax.get('ignored'):
+        return None
+    text = lambda key: ((ax.get(key) or {}).get('value') or '').strip()
+    return text('role'), text('name'), text('description')
+
+
+def test_accessible_page(ctx, browser, site):
+    """In both languages: every field named by its caption and described by its unit, the
+    counters still editable, the canvases images named by their captions, one main landmark
+    with a level-one heading, no tab index above 0, the page's language and description."""
+    for language, column in (('ja', 2), ('en', 3)):
+        browser.open(site.origin + '/index.html?lang=' + language)
+        WaitReady(browser)
+        page = browser.run("""
+          const description = document.querySelector('meta[name=description]');
+          return {lang: document.documentElement.lang, description: description.content,
+                  mains: document.querySelectorAll('main, [role=main]').length,
+                  headings: Array.from(document.querySelectorAll('h1')).map(h => h.textContent),
+                  inMain: document.querySelector('main').contains(document.getElementById('Form2')),
+                  tabbing: Array.from(document.querySelectorAll('[tabindex]'))
+                               .filter(e => e.tabIndex > 0).map(e => e.id),
+                  locked: Array.from(document.querySelectorAll('#Form2 input[type=text]'))
+                              .filter(e => e.readOnly || e.disabled).map(e => e.id)};""")
+        assert page['lang'] == language, page
+        assert len(page['description']) > 40, page
+        assert Japanese(page['description']) == (language == 'ja'), page
+        assert page['mains'] == 1 and page['inMain'], page
+        assert len(page['headings']) == 1 and 'Scatrix' in page['headings'][0], page
+        assert Japanese(page['headings'][0]) == (language == 'ja'), page
+        assert Accessible(browser, 'h1')[0] == 'heading', Accessible(browser, 'h1')
+        assert not page['tabbing'] and not page['locked'], page
+        wrong = []
+        for row in ACCESSIBLE:
+            want = (row[1],) + row[column]
+            got = Accessible(browser, '#' + row[0])
+            if got != want:
+                wrong.append((row[0], got, want))
+        assert not wrong, (language, wrong)
+        # The phantom-fill picture only shows what its check box says.
+        assert Accessible(browser, '#Picture4') is None
+
+
+def Axe(ctx, browser, where):
+    """axe-core run over the page as it stands: its critical and serious violations, as
+    (rule, impact, [element]). The two legend chips whose text keeps the track colours on dark
+    grey (red 2.59:1, magenta 3.31:1, below 4.5:1) are taken out of the contrast rule, and only
+    of it: the teachers' guide says what they mean."""
+    with open(ctx.tool('axe-core/axe.min.js'), encoding='utf-8') as source:
+        browser.run(source.read())
+    found = browser.run_async("""
+      const done = arguments[arguments.length - 1];
+      axe.run(document, {resultTypes: ['violations']}).then(
+          r => done(r.violations.map(v => [v.id, v.impact, v.nodes.map(n => n.target.join(' '))])),
+          e => done([['axe failed', String(e), []]]));""")
+    print('  axe, %s: %s' % (where, ', '.join('%s %s (%d)' % (rule, impact, len(nodes))
+                                             for rule, impact, nodes in found) or 'nothing'))
+    chips = {'#Label15', '#Label18'}
+    kept = []
+    for rule, impact, nodes in found:
+        if rule == 'color-contrast':
+            nodes = [node for node in nodes if node not in chips]
+        if impact in ('critical', 'serious') and nodes:
+            kept.append((rule, impact, nodes))
+    return kept
+
+
+def test_axe_checks(ctx, browser, site):
+    """axe-core finds no critical or serious fault in either language: with the form, with a
+    report shown, and after Exit."""
+    for language in ('ja', 'en'):
+        browser.open(site.origin + '/index.html?lang=' + language)
+        WaitReady(browser)
+        found = Axe(ctx, browser, language + ', the form')
+        Type(browser, 'Text1', '3')
+        browser.click('Command1')
+        browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+        found += Axe(ctx, browser, language + ', a report shown')
+        browser.click('Command2')
+        browser.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
+        found += Axe(ctx, browser, language + ', after Exit')
+        assert not found, (language, found)
+
+
+def Lighthouse(ctx, url, preset):
+    """Lighthouse's accessibility audit of the page in its own headless Chromium: the score and
+    the failed audits, as {audit: [element]}."""
+    flags = '--headless=new --disable-gpu' + (' --no-sandbox' if os.geteuid() == 0 else '')
+    command = ['node', ctx.tool('lighthouse/cli/index.js'), url, '--only-categories=accessibility',
+               '--output=json', '--output-path=stdout', '--quiet', '--chrome-flags=' + flags]
+    if preset == 'desktop':
+        command.append('--preset=desktop')
+    out = subprocess.run(command, check=True, capture_output=True, text=True, timeout=300,
+                         env=dict(os.environ, CHROME_PATH='/usr/bin/chromium'))
+    report = json.loads(out.stdout)
+    category = report['categories']['accessibility']
+    failed = {}
+    for ref in category['auditRefs']:
+        audit = report['audits'][ref['id']]
+        if audit['scoreDisplayMode'] in ('binary', 'numeric') and audit['score'] < 1:
+            items = (audit.get('details') or {}).get('items') or []
+            failed[ref['id']] = sorted(i['node']['selector'].split(' > ')[-1] for i in items)
+    return category['score'], failed
+
+
+def test_lighthouse(ctx, browser, site):
+    """Lighthouse's accessibility score is at least 95 on a desktop in both languages, failing
+    only the contrast of the two legend chips (see Axe). On a phone the form is scaled down to
+    the screen's width, so its fields are smaller than tap targets should be: that and the chips
+    are all it fails there."""
+    for preset, language, allowed in (('desktop', 'ja', ()), ('desktop', 'en', ()),
+                                      ('mobile', 'en', ('target-size',))):
+        score, failed = Lighthouse(ctx, site.origin + '/index.html?lang=' + language, preset)
+        print('  Lighthouse %s, %s: accessibility %d, failed %s' % (
+            preset, language, round(score * 100), failed or 'nothing'))
+        chips = failed.pop('color-contrast', [])
+        assert set(chips) <= {'div#Label15', 'div#Label18'}, (preset, language, chips)
+        assert set(failed) <= set(allowed), (preset, language, failed)
+        if preset == 'desktop':
+            assert score >= 0.95, (preset, language, score, failed)
+
+
 def test_sharp_at_scale_2(ctx, browser, site):
     """On a 2x screen each picture holds two device pixels per CSS pixel, drawn by the raster."""
     sharp = Browser(width=1100, height=1000, scale=2)
@@ -567,6 +738,7 @@ def test_file_url(ctx, browser, site):
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
+         test_accessible_page, test_axe_checks, test_lighthouse,
          test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
          test_refused_clock_setting, test_file_url]
