@@ -37,6 +37,14 @@ EXTENTS = {'Picture1': (-2500, -2500, 5000, 5000), 'Picture2': (-2500, -2000, 50
            'Picture3': (0, 0, 6000, 2500)}
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Says nothing of a browser that closes a connection before its answer is sent."""
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Site:
     """A static server of one folder on 127.0.0.1 that records every request it gets."""
 
@@ -57,7 +65,7 @@ class Site:
                     return
                 super().do_GET()
 
-        self.server = http.server.ThreadingHTTPServer(
+        self.server = QuietServer(
             ('127.0.0.1', FreePort()), functools.partial(Handler, directory=folder))
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -208,7 +216,9 @@ def test_defaults_on_load(ctx, browser, site):
     NoOutsideRequests(browser, site.origin)
     assert all(r.split('?')[0] in ('/index.html', '/page.css', '/translations.js',
                                    '/event_kinds.js', '/page.js', '/phantom_fill.png',
-                                   '/loader.js', '/scatrix.js', '/material.dat')
+                                   '/loader.js', '/scatrix.js', '/material.dat', '/scatrix.svg',
+                                   '/manifest.webmanifest', '/scatrix-192.png',
+                                   '/scatrix-512.png', '/service_worker.js')
                for r in site.requests), \
         site.requests
 
@@ -549,6 +559,83 @@ def test_lighthouse(ctx, browser, site):
             assert score >= 0.95, (preset, language, score, failed)
 
 
+def WaitControlled(browser):
+    browser.wait_for("return navigator.serviceWorker.controller !== null", 60,
+                     'the service worker to control the page')
+
+
+def Caches(browser):
+    return browser.run_async("caches.keys().then(arguments[arguments.length - 1])")
+
+
+def Reload(browser, url):
+    browser.run("window.beforeReload = true")
+    browser.open(url)
+    browser.wait_for("return window.beforeReload === undefined && "
+                     "document.body.dataset.state === 'ready'", 30, 'the page loaded again')
+
+
+def test_offline_reload(ctx, browser, site):
+    """A page served once opens again with the server gone and the network off, and runs: the
+    same fields as scatrix-batch."""
+    own = Site(ctx.site_dir)
+    url = own.origin + '/index.html?clock=07:30:00&lang=en'
+    try:
+        browser.open(url)
+        WaitReady(browser)
+        WaitControlled(browser)
+    finally:
+        own.close()
+    browser.cdp('Network.emulateNetworkConditions', {'offline': True, 'latency': 0,
+                                                     'downloadThroughput': -1,
+                                                     'uploadThroughput': -1})
+    Reload(browser, url)
+    assert browser.run("return navigator.onLine") is False
+    Type(browser, 'Text6', '300')
+    browser.click('Command1')
+    WaitCount(browser, 300)
+    WaitIdle(browser)
+    want, _, _ = ctx.run_batch('offline', '--photons', '300', '--clock', '07:30:00')
+    assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+    errors = [e for e in browser.console() if e['level'] == 'SEVERE']
+    assert not errors, errors
+
+
+def test_worker_updates(ctx, browser, site):
+    """A changed site gives a new service worker: the next visit fills a new cache and deletes
+    the old one, and the visit after shows the changed files."""
+    copy = os.path.join(ctx.work, 'changed-site')
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, copy)
+    own = Site(copy)
+    url = own.origin + '/index.html'
+    try:
+        browser.open(url)
+        WaitReady(browser)
+        WaitControlled(browser)
+        first = Caches(browser)
+        assert len(first) == 1 and first[0].startswith('scatrix-'), first
+        with open(os.path.join(copy, 'page.css'), 'a') as css:
+            css.write('\n#notice { --changed: 1; }\n')
+        subprocess.run([sys.executable, os.path.join(SOURCE, 'web', 'make_service_worker.py'),
+                        os.path.join(SOURCE, 'web', 'page', 'service_worker.js'), copy],
+                       check=True)
+        Reload(browser, url)
+        deadline = time.time() + 60
+        while True:
+            names = Caches(browser)
+            if len(names) == 1 and names != first:
+                break
+            assert time.time() < deadline, ('the caches after the change', first, names)
+            time.sleep(0.1)
+        Reload(browser, url)
+        changed = browser.run("return getComputedStyle(document.getElementById('notice'))"
+                              ".getPropertyValue('--changed').trim()")
+        assert changed == '1', changed
+    finally:
+        own.close()
+
+
 def test_sharp_at_scale_2(ctx, browser, site):
     """On a 2x screen each picture holds two device pixels per CSS pixel, drawn by the raster."""
     sharp = Browser(width=1100, height=1000, scale=2)
@@ -727,6 +814,8 @@ def test_refused_clock_setting(ctx, browser, site):
 
 
 def test_file_url(ctx, browser, site):
+    """From a folder the page runs as served, without a service worker or a manifest, and
+    without an error in the console."""
     browser.open('file://' + os.path.abspath(ctx.site_dir) + '/index.html?clock=08:00:00')
     WaitReady(browser)
     browser.click('Command1')
@@ -734,12 +823,16 @@ def test_file_url(ctx, browser, site):
     WaitIdle(browser)
     want, _, _ = ctx.run_batch('file', '--clock', '08:00:00')
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+    assert browser.run("return document.querySelector('link[rel=manifest]') === null && "
+                       "!(navigator.serviceWorker && navigator.serviceWorker.controller)")
+    errors = [e for e in browser.console() if e['level'] == 'SEVERE']
+    assert not errors, errors
 
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
-         test_accessible_page, test_axe_checks, test_lighthouse,
-         test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
+         test_accessible_page, test_axe_checks, test_lighthouse, test_offline_reload,
+         test_worker_updates, test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
          test_refused_clock_setting, test_file_url]
 
