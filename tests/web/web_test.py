@@ -576,14 +576,19 @@ def Reload(browser, url):
 
 
 def test_offline_reload(ctx, browser, site):
-    """A page served once opens again with the server gone and the network off, and runs: the
-    same fields as scatrix-batch."""
+    """A page served once can be installed as an app, and opens again with the server gone and
+    the network off, and runs: the same fields as scatrix-batch."""
     own = Site(ctx.site_dir)
     url = own.origin + '/index.html?clock=07:30:00&lang=en'
     try:
         browser.open(url)
         WaitReady(browser)
         WaitControlled(browser)
+        manifest = browser.cdp('Page.getAppManifest')
+        assert manifest['url'] == own.origin + '/manifest.webmanifest', manifest
+        assert not manifest['errors'], manifest['errors']
+        installable = browser.cdp('Page.getInstallabilityErrors')['installabilityErrors']
+        assert not installable, installable
     finally:
         own.close()
     browser.cdp('Network.emulateNetworkConditions', {'offline': True, 'latency': 0,
