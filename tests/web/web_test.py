@@ -837,9 +837,10 @@ def test_file_url(ctx, browser, site):
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_accessible_page, test_axe_checks, test_lighthouse, test_offline_reload,
-         test_worker_updates, test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
-         test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
-         test_refused_clock_setting, test_file_url]
+         test_worker_updates, test_sharp_at_scale_2, test_run_equals_batch,
+         test_nested_start_clear_and_answers, test_field_edit_during_run,
+         test_exit_during_nested_runs, test_refused_data_file, test_refused_clock_setting,
+         test_file_url]
 
 
 def main(argv):
