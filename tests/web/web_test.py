@@ -641,6 +641,26 @@ def test_worker_updates(ctx, browser, site):
         own.close()
 
 
+def test_data_file_from_server_first(ctx, browser, site):
+    """With the service worker in control, the page still reads the server's data file: one
+    replaced on the server takes effect at the next visit."""
+    copy = os.path.join(ctx.work, 'replaced-data-site')
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, copy)
+    own = Site(copy)
+    try:
+        browser.open(own.origin + '/index.html?lang=en')
+        WaitReady(browser)
+        WaitControlled(browser)
+        with open(os.path.join(copy, 'material.dat'), 'r+b') as data:
+            data.truncate(3000)
+        browser.open(own.origin + '/index.html?lang=en')
+        browser.wait_for("return document.body.dataset.state === 'refused'", 30, 'the refusal')
+        assert browser.run("return navigator.serviceWorker.controller !== null")
+    finally:
+        own.close()
+
+
 def test_sharp_at_scale_2(ctx, browser, site):
     """On a 2x screen each picture holds two device pixels per CSS pixel, drawn by the raster."""
     sharp = Browser(width=1100, height=1000, scale=2)
@@ -837,8 +857,8 @@ def test_file_url(ctx, browser, site):
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_accessible_page, test_axe_checks, test_lighthouse, test_offline_reload,
-         test_worker_updates, test_sharp_at_scale_2, test_run_equals_batch,
-         test_nested_start_clear_and_answers, test_field_edit_during_run,
+         test_worker_updates, test_data_file_from_server_first, test_sharp_at_scale_2,
+         test_run_equals_batch, test_nested_start_clear_and_answers, test_field_edit_during_run,
          test_exit_during_nested_runs, test_refused_data_file, test_refused_clock_setting,
          test_file_url]
 

@@ -51,7 +51,9 @@ self.addEventListener('fetch', function (event) {
     event.respondWith(fetch(event.request).then(function (response) {
       if (response.ok) {
         const kept = response.clone();
-        event.waitUntil(caches.open(kCache).then(function (cache) { return cache.put(name, kept); }));
+        event.waitUntil(caches.open(kCache).then(function (cache) {
+          return cache.put(name, kept);
+        }));
       }
       return response;
     }, function () {
