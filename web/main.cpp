@@ -147,6 +147,12 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
     }
   }
   page::SetTabChain(layout::kTabChain, static_cast<int>(std::size(layout::kTabChain)));
+  for (const layout::CaptionOfField& pair : layout::kCaptionsOfFields) {
+    page::LabelField(pair.field, pair.caption);
+  }
+  for (const layout::CaptionOfField& pair : layout::kUnitsOfFields) {
+    page::DescribeField(pair.field, pair.caption);
+  }
   BuildSaveBar();
   for (const layout::PanelLine& row : layout::kPanelLines) {
     page::AddControl("line", row.name, layout::TwipsToPixels(row.x1),

@@ -63,6 +63,12 @@ EM_JS(void, JsAddSaveBar, (const char* pictures, const char* results, const char
 EM_JS(void, JsAddSetupSetting, (const char* name, const char* control), {
   ScatrixPage.AddSetupSetting(UTF8ToString(name), UTF8ToString(control));
 });
+EM_JS(void, JsLabelField, (const char* field, const char* caption), {
+  ScatrixPage.LabelField(UTF8ToString(field), UTF8ToString(caption));
+});
+EM_JS(void, JsDescribeField, (const char* field, const char* unit), {
+  ScatrixPage.DescribeField(UTF8ToString(field), UTF8ToString(unit));
+});
 
 EM_JS(void, JsShowForm, (), { ScatrixPage.ShowForm(); });
 EM_JS(void, JsShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
@@ -171,6 +177,8 @@ void EndCaptionAt(const char* caption, const char* field, int gap) {
 }
 
 void SetTabChain(const char* const* names, int count) { JsSetTabChain(names, count); }
+void LabelField(const char* field, const char* caption) { JsLabelField(field, caption); }
+void DescribeField(const char* field, const char* unit) { JsDescribeField(field, unit); }
 
 void AddSaveBar(const char* pictures, const char* results, const char* link) {
   JsAddSaveBar(pictures, results, link);

@@ -60,6 +60,10 @@ void SetTabChain(const char* const* names, int count);
 void AddSaveBar(const char* pictures, const char* results, const char* link);
 // A setting the set-up link gives: its name in the address and the control that holds it.
 void AddSetupSetting(const char* name, const char* control);
+// A caption that names a field (a field may have several, read in their order), and the unit
+// that describes it, for assistive technology.
+void LabelField(const char* field, const char* caption);
+void DescribeField(const char* field, const char* unit);
 
 // What the page shows in place of the form or around it.
 void ShowForm();

@@ -6,6 +6,10 @@ page shows with scatrix-batch for the same settings and clock: the fields, and t
 for pixel against --picture with the boxes of the text primitives (from --trace) masked, since
 glyphs come from each shell's own text engine.
 
+The accessibility cases run axe-core and Lighthouse from the folder in SCATRIX_WEB_TOOLS, by
+default web-tools in the build folder of BATCH_PROGRAM, where the ctest fixture web.tools
+installs them (install_tools.sh).
+
 Usage: web_test.py SITE_DIR BATCH_PROGRAM [CASE...]      (default: every case)
 """
 
@@ -33,6 +37,14 @@ EXTENTS = {'Picture1': (-2500, -2500, 5000, 5000), 'Picture2': (-2500, -2000, 50
            'Picture3': (0, 0, 6000, 2500)}
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Says nothing of a browser that closes a connection before its answer is sent."""
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Site:
     """A static server of one folder on 127.0.0.1 that records every request it gets."""
 
@@ -53,7 +65,7 @@ class Site:
                     return
                 super().do_GET()
 
-        self.server = http.server.ThreadingHTTPServer(
+        self.server = QuietServer(
             ('127.0.0.1', FreePort()), functools.partial(Handler, directory=folder))
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -64,13 +76,25 @@ class Site:
         self.server.server_close()
 
 
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+
+
 class Context:
     def __init__(self, site_dir, batch, work):
         self.site_dir = site_dir
         self.batch = batch
         self.work = work
-        self.catalogue = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
-                                      'desktop', 'translations', 'scatrix_en.ts')
+        self.catalogue = os.path.join(SOURCE, 'desktop', 'translations', 'scatrix_en.ts')
+        self.tools = os.environ.get('SCATRIX_WEB_TOOLS') or os.path.join(
+            os.path.dirname(batch), '..', 'web-tools')
+
+    def tool(self, path):
+        """A file of the installed accessibility checkers (node_modules/...)."""
+        found = os.path.join(self.tools, 'node_modules', path)
+        assert os.path.isfile(found), (
+            '%s is missing: install the checkers with tests/web/install_tools.sh %s' %
+            (found, self.tools))
+        return found
 
     def run_batch(self, name, *options):
         """scatrix-batch with the options; its JSON, and the paths of its picture and trace."""
@@ -224,7 +248,9 @@ def test_defaults_on_load(ctx, browser, site):
     NoOutsideRequests(browser, site.origin)
     assert all(r.split('?')[0] in ('/index.html', '/page.css', '/translations.js',
                                    '/event_kinds.js', '/page.js', '/phantom_fill.png',
-                                   '/loader.js', '/scatrix.js', '/material.dat')
+                                   '/loader.js', '/scatrix.js', '/material.dat', '/scatrix.svg',
+                                   '/manifest.webmanifest', '/scatrix-192.png',
+                                   '/scatrix-512.png', '/service_worker.js')
                for r in site.requests), \
         site.requests
 
@@ -410,6 +436,263 @@ def test_refusal_reports(ctx, browser, site):
     assert browser.run("return document.activeElement.id") == 'Command1'
 
 
+# What assistive technology is told of each control (Chromium's accessibility tree): role, then
+# name and description in Japanese and in English. A field is named by its caption and described
+# by its unit (the counters' English units are blank).
+ACCESSIBLE = [
+    ('Text1', 'textbox', ('Ｘ線管電圧', 'kV'), ('Tube voltage', 'kV')),
+    ('Text2', 'textbox', ('固有ろ過', 'mmAL'), ('Inherent', 'mmAl')),
+    ('Text3', 'textbox', ('ALフィルタ', 'mmAL'), ('Al filter', 'mmAl')),
+    ('Text4', 'textbox', ('銅フィルタ', 'mmCu'), ('Cu filter', 'mmCu')),
+    ('Text11', 'textbox', ('被照射体厚', 'cm'), ('Thickness', 'cm')),
+    ('Text6', 'textbox', ('１回の 入射光子数', '個'), ('Photons per run', '')),
+    ('Text5', 'textbox', ('入射光子総数', '個'), ('Photons in all', '')),
+    ('Text7', 'textbox', ('光電効果', '回'), ('Photoelectric', '')),
+    ('Text8', 'textbox', ('干渉性散乱', '回'), ('Coherent', '')),
+    ('Text9', 'textbox', ('非干渉性散乱', '回'), ('Incoherent', '')),
+    ('Text10', 'textbox', ('透過１次光子', '個'), ('Primaries out', '')),
+    ('Text12', 'textbox', ('入射Ｘ線スペクトル', 'keV'), ('Incident X-ray spectrum', 'keV')),
+    ('Picture1', 'image', ('平面投影図', ''), ('Plan view', '')),
+    ('Picture2', 'image', ('側面投影図', ''), ('Side view', '')),
+    ('Picture3', 'image', ('入射Ｘ線スペクトル', ''), ('Incident X-ray spectrum', '')),
+    ('Check1', 'checkbox', ('Slow', ''), ('Slow', '')),
+    ('Check2', 'checkbox', ('ファントムの塗りつぶし', ''), ('Fill the phantom', '')),
+    ('Command1', 'button', ('Start', ''), ('Start', '')),
+    ('Command3', 'button', ('Clear', ''), ('Clear', '')),
+    ('Command2', 'button', ('Exit', ''), ('Exit', '')),
+]
+
+
+def Accessible(browser, selector):
+    """The role, name and description that Chromium's accessibility tree gives the element (None
+    when the tree leaves it out)."""
+    root = browser.cdp('DOM.getDocument', {'depth': 0})['root']['nodeId']
+    node = browser.cdp('DOM.querySelector', {'nodeId': root, 'selector': selector})['nodeId']
+    ax = browser.cdp('Accessibility.getPartialAXTree',
+                     {'nodeId': node, 'fetchRelatives': False})['nodes'][0]
+    if ax.get('ignored'):
+        return None
+    text = lambda key: ((ax.get(key) or {}).get('value') or '').strip()
+    return text('role'), text('name'), text('description')
+
+
+def test_accessible_page(ctx, browser, site):
+    """In both languages: every field named by its caption and described by its unit, the
+    counters still editable, the canvases images named by their captions, one main landmark
+    with a level-one heading, no tab index above 0, the page's language and description."""
+    for language, column in (('ja', 2), ('en', 3)):
+        browser.open(site.origin + '/index.html?lang=' + language)
+        WaitReady(browser)
+        page = browser.run("""
+          const description = document.querySelector('meta[name=description]');
+          return {lang: document.documentElement.lang, description: description.content,
+                  mains: document.querySelectorAll('main, [role=main]').length,
+                  headings: Array.from(document.querySelectorAll('h1')).map(h => h.textContent),
+                  inMain: document.querySelector('main').contains(document.getElementById('Form2')),
+                  tabbing: Array.from(document.querySelectorAll('[tabindex]'))
+                               .filter(e => e.tabIndex > 0).map(e => e.id),
+                  locked: Array.from(document.querySelectorAll('#Form2 input[type=text]'))
+                              .filter(e => e.readOnly || e.disabled).map(e => e.id)};""")
+        assert page['lang'] == language, page
+        assert len(page['description']) > 40, page
+        assert Japanese(page['description']) == (language == 'ja'), page
+        assert page['mains'] == 1 and page['inMain'], page
+        assert len(page['headings']) == 1 and 'Scatrix' in page['headings'][0], page
+        assert Japanese(page['headings'][0]) == (language == 'ja'), page
+        assert Accessible(browser, 'h1')[0] == 'heading', Accessible(browser, 'h1')
+        assert not page['tabbing'] and not page['locked'], page
+        wrong = []
+        for row in ACCESSIBLE:
+            want = (row[1],) + row[column]
+            got = Accessible(browser, '#' + row[0])
+            if got != want:
+                wrong.append((row[0], got, want))
+        assert not wrong, (language, wrong)
+        # The phantom-fill picture only shows what its check box says.
+        assert Accessible(browser, '#Picture4') is None
+
+
+def Axe(ctx, browser, where):
+    """axe-core run over the page as it stands: its critical and serious violations, as
+    (rule, impact, [element]). The two legend chips whose text keeps the track colours on dark
+    grey (red 2.59:1, magenta 3.31:1, below 4.5:1) are taken out of the contrast rule, and only
+    of it: the teachers' guide says what they mean."""
+    with open(ctx.tool('axe-core/axe.min.js'), encoding='utf-8') as source:
+        browser.run(source.read())
+    found = browser.run_async("""
+      const done = arguments[arguments.length - 1];
+      axe.run(document, {resultTypes: ['violations']}).then(
+          r => done(r.violations.map(v => [v.id, v.impact, v.nodes.map(n => n.target.join(' '))])),
+          e => done([['axe failed', String(e), []]]));""")
+    print('  axe, %s: %s' % (where, ', '.join('%s %s (%d)' % (rule, impact, len(nodes))
+                                             for rule, impact, nodes in found) or 'nothing'))
+    chips = {'#Label15', '#Label18'}
+    kept = []
+    for rule, impact, nodes in found:
+        if rule == 'color-contrast':
+            nodes = [node for node in nodes if node not in chips]
+        if impact in ('critical', 'serious') and nodes:
+            kept.append((rule, impact, nodes))
+    return kept
+
+
+def test_axe_checks(ctx, browser, site):
+    """axe-core finds no critical or serious fault in either language: with the form, with a
+    report shown, and after Exit."""
+    for language in ('ja', 'en'):
+        browser.open(site.origin + '/index.html?lang=' + language)
+        WaitReady(browser)
+        found = Axe(ctx, browser, language + ', the form')
+        Type(browser, 'Text1', '3')
+        browser.click('Command1')
+        browser.wait_for("return !document.getElementById('report').hidden", 30, 'the report')
+        found += Axe(ctx, browser, language + ', a report shown')
+        browser.click('Command2')
+        browser.wait_for("return document.body.dataset.state === 'ended'", 30, 'the end')
+        found += Axe(ctx, browser, language + ', after Exit')
+        assert not found, (language, found)
+
+
+def Lighthouse(ctx, url, preset):
+    """Lighthouse's accessibility audit of the page in its own headless Chromium: the score and
+    the failed audits, as {audit: [element]}."""
+    flags = '--headless=new --disable-gpu' + (' --no-sandbox' if os.geteuid() == 0 else '')
+    command = ['node', ctx.tool('lighthouse/cli/index.js'), url, '--only-categories=accessibility',
+               '--output=json', '--output-path=stdout', '--quiet', '--chrome-flags=' + flags]
+    if preset == 'desktop':
+        command.append('--preset=desktop')
+    out = subprocess.run(command, check=True, capture_output=True, text=True, timeout=300,
+                         env=dict(os.environ, CHROME_PATH='/usr/bin/chromium'))
+    report = json.loads(out.stdout)
+    category = report['categories']['accessibility']
+    failed = {}
+    for ref in category['auditRefs']:
+        audit = report['audits'][ref['id']]
+        if audit['scoreDisplayMode'] in ('binary', 'numeric') and audit['score'] < 1:
+            items = (audit.get('details') or {}).get('items') or []
+            failed[ref['id']] = sorted(i['node']['selector'].split(' > ')[-1] for i in items)
+    return category['score'], failed
+
+
+def test_lighthouse(ctx, browser, site):
+    """Lighthouse's accessibility score is at least 95 on a desktop in both languages, failing
+    only the contrast of the two legend chips (see Axe). On a phone the form is scaled down to
+    the screen's width, so its fields are smaller than tap targets should be: that and the chips
+    are all it fails there."""
+    for preset, language, allowed in (('desktop', 'ja', ()), ('desktop', 'en', ()),
+                                      ('mobile', 'en', ('target-size',))):
+        score, failed = Lighthouse(ctx, site.origin + '/index.html?lang=' + language, preset)
+        print('  Lighthouse %s, %s: accessibility %d, failed %s' % (
+            preset, language, round(score * 100), failed or 'nothing'))
+        chips = failed.pop('color-contrast', [])
+        assert set(chips) <= {'div#Label15', 'div#Label18'}, (preset, language, chips)
+        assert set(failed) <= set(allowed), (preset, language, failed)
+        if preset == 'desktop':
+            assert score >= 0.95, (preset, language, score, failed)
+
+
+def WaitControlled(browser):
+    browser.wait_for("return navigator.serviceWorker.controller !== null", 60,
+                     'the service worker to control the page')
+
+
+def Caches(browser):
+    return browser.run_async("caches.keys().then(arguments[arguments.length - 1])")
+
+
+def Reload(browser, url):
+    browser.run("window.beforeReload = true")
+    browser.open(url)
+    browser.wait_for("return window.beforeReload === undefined && "
+                     "document.body.dataset.state === 'ready'", 30, 'the page loaded again')
+
+
+def test_offline_reload(ctx, browser, site):
+    """A page served once can be installed as an app, and opens again with the server gone and
+    the network off, and runs: the same fields as scatrix-batch."""
+    own = Site(ctx.site_dir)
+    url = own.origin + '/index.html?clock=07:30:00&lang=en'
+    try:
+        browser.open(url)
+        WaitReady(browser)
+        WaitControlled(browser)
+        manifest = browser.cdp('Page.getAppManifest')
+        assert manifest['url'] == own.origin + '/manifest.webmanifest', manifest
+        assert not manifest['errors'], manifest['errors']
+        installable = browser.cdp('Page.getInstallabilityErrors')['installabilityErrors']
+        assert not installable, installable
+    finally:
+        own.close()
+    browser.cdp('Network.emulateNetworkConditions', {'offline': True, 'latency': 0,
+                                                     'downloadThroughput': -1,
+                                                     'uploadThroughput': -1})
+    Reload(browser, url)
+    assert browser.run("return navigator.onLine") is False
+    Type(browser, 'Text6', '300')
+    browser.click('Command1')
+    WaitCount(browser, 300)
+    WaitIdle(browser)
+    want, _, _ = ctx.run_batch('offline', '--photons', '300', '--clock', '07:30:00')
+    assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+    errors = [e for e in browser.console() if e['level'] == 'SEVERE']
+    assert not errors, errors
+
+
+def test_worker_updates(ctx, browser, site):
+    """A changed site gives a new service worker: the next visit fills a new cache and deletes
+    the old one, and the visit after shows the changed files."""
+    copy = os.path.join(ctx.work, 'changed-site')
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, copy)
+    own = Site(copy)
+    url = own.origin + '/index.html'
+    try:
+        browser.open(url)
+        WaitReady(browser)
+        WaitControlled(browser)
+        first = Caches(browser)
+        assert len(first) == 1 and first[0].startswith('scatrix-'), first
+        with open(os.path.join(copy, 'page.css'), 'a') as css:
+            css.write('\n#notice { --changed: 1; }\n')
+        subprocess.run([sys.executable, os.path.join(SOURCE, 'web', 'make_service_worker.py'),
+                        os.path.join(SOURCE, 'web', 'page', 'service_worker.js'), copy]
+                       + sorted(os.listdir(copy)), check=True)
+        Reload(browser, url)
+        deadline = time.time() + 60
+        while True:
+            names = Caches(browser)
+            if len(names) == 1 and names != first:
+                break
+            assert time.time() < deadline, ('the caches after the change', first, names)
+            time.sleep(0.1)
+        Reload(browser, url)
+        changed = browser.run("return getComputedStyle(document.getElementById('notice'))"
+                              ".getPropertyValue('--changed').trim()")
+        assert changed == '1', changed
+    finally:
+        own.close()
+
+
+def test_data_file_from_server_first(ctx, browser, site):
+    """With the service worker in control, the page still reads the server's data file: one
+    replaced on the server takes effect at the next visit."""
+    copy = os.path.join(ctx.work, 'replaced-data-site')
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(ctx.site_dir, copy)
+    own = Site(copy)
+    try:
+        browser.open(own.origin + '/index.html?lang=en')
+        WaitReady(browser)
+        WaitControlled(browser)
+        with open(os.path.join(copy, 'material.dat'), 'r+b') as data:
+            data.truncate(3000)
+        browser.open(own.origin + '/index.html?lang=en')
+        browser.wait_for("return document.body.dataset.state === 'refused'", 30, 'the refusal')
+        assert browser.run("return navigator.serviceWorker.controller !== null")
+    finally:
+        own.close()
+
+
 def test_sharp_at_scale_2(ctx, browser, site):
     """On a 2x screen each picture holds two device pixels per CSS pixel, drawn by the raster."""
     sharp = Browser(width=1100, height=1000, scale=2)
@@ -588,6 +871,8 @@ def test_refused_clock_setting(ctx, browser, site):
 
 
 def test_file_url(ctx, browser, site):
+    """From a folder the page runs as served, without a service worker or a manifest, and
+    without an error in the console."""
     browser.open('file://' + os.path.abspath(ctx.site_dir) + '/index.html?clock=08:00:00')
     WaitReady(browser)
     browser.click('Command1')
@@ -595,6 +880,10 @@ def test_file_url(ctx, browser, site):
     WaitIdle(browser)
     want, _, _ = ctx.run_batch('file', '--clock', '08:00:00')
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], Fields(browser)
+    assert browser.run("return document.querySelector('link[rel=manifest]') === null && "
+                       "!(navigator.serviceWorker && navigator.serviceWorker.controller)")
+    errors = [e for e in browser.console() if e['level'] == 'SEVERE']
+    assert not errors, errors
     # The set-up link of a page opened from a folder opens it again from there.
     Type(browser, 'Text4', '0.25')
     browser.click('SetupLink')
@@ -757,10 +1046,12 @@ def test_saved_files_equal_batch(ctx, browser, site):
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
-         test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
-         test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
-         test_refused_clock_setting, test_file_url, test_setup_link_round_trip,
-         test_refused_setup_setting, test_saved_files_equal_batch]
+         test_accessible_page, test_axe_checks, test_lighthouse, test_offline_reload,
+         test_worker_updates, test_data_file_from_server_first, test_sharp_at_scale_2,
+         test_run_equals_batch, test_nested_start_clear_and_answers, test_field_edit_during_run,
+         test_exit_during_nested_runs, test_refused_data_file, test_refused_clock_setting,
+         test_file_url, test_setup_link_round_trip, test_refused_setup_setting,
+         test_saved_files_equal_batch]
 
 
 def main(argv):

@@ -167,6 +167,11 @@ class Browser:
         with open(path, 'wb') as out:
             out.write(base64.b64decode(data))
 
+    def cdp(self, command, params=None):
+        """A command of Chromium's DevTools protocol, through chromedriver; its result."""
+        return self._session('POST', '/goog/cdp/execute', {'cmd': command,
+                                                           'params': params or {}})
+
     def console(self):
         """The browser's console messages since the last call."""
         return self._request('POST', '/session/%s/se/log' % self.session, {'type': 'browser'})

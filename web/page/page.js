@@ -25,13 +25,25 @@ var ScatrixPage = (function () {
          stopped: 'エラーのためシミュレーションが止まりました。',
          again: 'もう一度始める', ok: 'OK',
          repeats: function (n) { return '（' + n + ' 回）'; },
-         copied: 'コピーしました：', copyThis: 'コピーしてください：'},
+         copied: 'コピーしました：', copyThis: 'コピーしてください：',
+         heading: 'Scatrix：診断用Ｘ線のモンテカルロシミュレーション',
+         description: 'Ｘ線管から出た光子の一つひとつを水ファントムの中までモンテカルロ法で追い、' +
+                      '光電効果と干渉性・非干渉性散乱を描いて数える、診断用Ｘ線の物理を学ぶ' +
+                      'シミュレータです。'},
     en: {loading: 'Loading…', ended: 'The simulator has ended.',
          stopped: 'The simulator stopped on an error.',
          again: 'Start again', ok: 'OK',
          repeats: function (n) { return '(' + n + ' times)'; },
-         copied: 'Copied to the clipboard:', copyThis: 'Copy this link:'},
+         copied: 'Copied to the clipboard:', copyThis: 'Copy this link:',
+         heading: 'Scatrix: a Monte Carlo simulation of diagnostic X-rays',
+         description: 'A teaching simulator of diagnostic X-ray physics: single photons from an ' +
+                      'X-ray tube followed by the Monte Carlo method into a slab of water, ' +
+                      'their photoelectric absorptions and coherent and incoherent scatterings ' +
+                      'drawn and counted.'},
   }[language];
+  // The page's heading, for assistive technology (the form shows none), and its description.
+  document.getElementById('heading').textContent = kWords.heading;
+  document.querySelector('meta[name=description]').content = kWords.description;
 
   // The window's words in the page's language, looked up by their Japanese source texts.
   const catalogue = (typeof ScatrixTranslations !== 'undefined' &&
@@ -73,6 +85,61 @@ var ScatrixPage = (function () {
   const pictures = [];
   function Picture(n) {
     return pictures[n];
+  }
+
+  // The caption of each picture, which names its canvas.
+  const kPictureCaptions = {1: 'Label1_0', 2: 'Label2_0', 3: 'Label29'};
+
+  // Adds an element's id to an attribute that lists ids (aria-labelledby, aria-describedby).
+  function AddReference(element, attribute, id) {
+    const ids = (element.getAttribute(attribute) || '').split(' ').filter(Boolean);
+    element.setAttribute(attribute, ids.concat(id).join(' '));
+  }
+
+  // Orders the form's controls in the document as Tab goes through `chain`: a control that comes
+  // before the one it follows in the chain moves to just after it. Each control first keeps its
+  // place in the stack as a z-index, so that no pixel changes.
+  function OrderByTabChain(chain) {
+    Array.from(form.children).forEach(function (control, i) { control.style.zIndex = i + 1; });
+    let previous = null;
+    for (const name of chain) {
+      const control = document.getElementById(name).closest('#Form2 > *');
+      if (previous && (previous.compareDocumentPosition(control) &
+                       Node.DOCUMENT_POSITION_PRECEDING)) {
+        previous.after(control);
+      }
+      previous = control;
+    }
+  }
+  let tabChain = [];
+
+  // A field shorter than a tap target (24 pixels) with no other control within 24 pixels above
+  // it takes the taps of the room above it: it grows upwards to 24 pixels, its text where it was
+  // (the room is padding), and a frame in its old box shows the box as the form has it.
+  function GrowTapTargets() {
+    const kTarget = 24;
+    const Box = function (e) {
+      return {left: e.offsetLeft, top: e.offsetTop, right: e.offsetLeft + e.offsetWidth,
+              bottom: e.offsetTop + e.offsetHeight};
+    };
+    const controls = Array.from(form.querySelectorAll('.field, .command, .check'));
+    for (const field of form.querySelectorAll('.field')) {
+      const box = Box(field);
+      const grow = kTarget - (box.bottom - box.top);
+      const clear = controls.every(function (other) {
+        const b = Box(other);
+        return other === field || b.bottom <= box.top - kTarget || b.top >= box.top ||
+               b.right <= box.left || b.left >= box.right;
+      });
+      if (grow <= 0 || !clear) continue;
+      const frame = document.createElement('div');
+      frame.className = 'field-frame';
+      Css(frame, box.left, box.top, box.right - box.left, box.bottom - box.top);
+      field.before(frame);
+      field.classList.add('grown');
+      Css(field, box.left, box.top - grow, 0, kTarget);
+      field.style.paddingTop = grow + 'px';
+    }
   }
 
   function Css(element, left, top, width, height) {
@@ -286,7 +353,9 @@ var ScatrixPage = (function () {
         element = document.createElement('img');
         element.className = 'icon';
         element.src = 'phantom_fill.png';
+        // It shows what the check box beside it does, which the box's own name says.
         element.alt = '';
+        element.setAttribute('aria-hidden', 'true');
         Css(element, row.left, row.top, row.width, row.height);
       }
       element.id = row.name;
@@ -307,10 +376,18 @@ var ScatrixPage = (function () {
       form.hidden = hidden;
       caption.style.left = (end - width) + 'px';
     },
-    // Tab goes through `chain` in its order; the fields outside it take a click only.
+    // Tab goes through `chain` in its order (the document's, once the form is shown); the
+    // fields outside it take a click only.
     SetTabChain(chain) {
       for (const field of form.querySelectorAll('.field')) field.tabIndex = -1;
-      chain.forEach(function (name, i) { document.getElementById(name).tabIndex = i + 1; });
+      for (const name of chain) document.getElementById(name).removeAttribute('tabindex');
+      tabChain = chain;
+    },
+    LabelField(fieldName, captionName) {
+      AddReference(document.getElementById(fieldName), 'aria-labelledby', captionName);
+    },
+    DescribeField(fieldName, unitName) {
+      AddReference(document.getElementById(fieldName), 'aria-describedby', unitName);
     },
     // The bar below the form, with the captions of its buttons.
     AddSaveBar(pictures, results, link) {
@@ -374,6 +451,8 @@ var ScatrixPage = (function () {
       canvas.style.width = (width - 2 * border) + 'px';
       canvas.style.height = (height - 2 * border) + 'px';
       canvas.style.background = background;
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-labelledby', kPictureCaptions[n]);
       inner.appendChild(canvas);
       form.appendChild(frame);
       const scratch = document.createElement('canvas');
@@ -445,6 +524,8 @@ var ScatrixPage = (function () {
       api.readyAt = performance.now();
       notice.hidden = true;
       form.hidden = false;
+      GrowTapTargets();
+      OrderByTabChain(tabChain);
       Fit();
       document.body.dataset.state = 'ready';
     },
