@@ -21,6 +21,17 @@ std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int 
   return std::max(1.0, std::floor(fit * 100) / 100);
 }
 
+QMargins EstimatedFrame(double devicePixelRatio) {
+  const int border = static_cast<int>(std::ceil(kFrameBorder / devicePixelRatio));
+  return {border, static_cast<int>(std::ceil(kFrameTitle / devicePixelRatio)), border, border};
+}
+
+QPoint FrameTopLeft(const QRect& room, QSize frame) {
+  QRect placed(QPoint(), frame);
+  placed.moveCenter(room.center());
+  return {std::max(placed.left(), room.left()), std::max(placed.top(), room.top())};
+}
+
 bool UsableScaleFactor(std::string_view value) {
   bool read = false;
   const double factor =
