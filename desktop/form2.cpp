@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <xcb/xcb.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <QStyle>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QWindow>
 
 #include "desktop/fonts.h"
 #include "desktop/icons.h"
@@ -193,26 +197,64 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
 void Form2::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
-      // Centred in the free room of the screen, but never above or left of it, so that the
-      // title bar stays reachable when the window is larger than the room.
-      const QRect room = where->availableGeometry();
-      QRect frame = frameGeometry();
-      QSize frameExtra = frame.size() - size();
-      if (frame.size() == size()) {
-        // Not framed yet: leave room for the frame a window manager will add.
-        const double ratio = where->devicePixelRatio();
-        frameExtra = QSize(static_cast<int>(std::ceil(2 * kFrameBorder / ratio)),
-                           static_cast<int>(std::ceil((kFrameTitle + kFrameBorder) / ratio)));
-      }
-      // The off-screen platform's screen is a nominal 800 x 600: no fitting there.
-      if (QGuiApplication::platformName() != QLatin1String("offscreen")) FitInto(room.size() - frameExtra);
-      frame.setSize(size() + frameExtra);
-      frame.moveCenter(room.center());
-      move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    // The off-screen platform's screen is a nominal 800 x 600: no fitting there.
+    if (where && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+      const QMargins frame = EstimatedFrame(where->devicePixelRatio());
+      FitInto(where->availableGeometry().size().shrunkBy(frame));
     }
+    Place();
+    // The first stop of the tab chain takes the focus with its text selected, so that typing
+    // replaces the entry.
+    QWidget* first = findChild<QWidget*>(QString::fromLatin1(layout::kTabChain[0]));
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(first)) field->selectAll();
   }
   QWidget::showEvent(event);
+}
+
+void Form2::Place() {
+  const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!where) return;
+  const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  framePlaced_ = !known.isNull();
+  const QMargins frame = framePlaced_ ? known : EstimatedFrame(where->devicePixelRatio());
+  const QPoint corner = FrameTopLeft(where->availableGeometry(), size().grownBy(frame));
+  // The geometry of the client area: what the window system is asked for, framed or not.
+  setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+}
+
+// A window manager frames the window after it is shown; the toolkit learns of the frame from the
+// X server's notifications of the window's properties (_NET_FRAME_EXTENTS), configuration and
+// mapping, which it takes after this. So the placement is looked at once they are taken, and the
+// window moved when the frame is known.
+bool Form2::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (centred_ && !framePlaced_ && !placeQueued_ && eventType == "xcb_generic_event_t") {
+    const int type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY) {
+      placeQueued_ = true;
+      QMetaObject::invokeMethod(this, [this] {
+        placeQueued_ = false;
+        if (!framePlaced_ && windowHandle() && !windowHandle()->frameMargins().isNull()) Place();
+      }, Qt::QueuedConnection);
+    }
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A held key presses once, as Space does.
+    if (!event->isAutoRepeat()) {
+      auto* button = qobject_cast<QPushButton*>(focusWidget());
+      (button ? button : commands_[1])->click();
+    }
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool Form2::FitInto(QSize room) {

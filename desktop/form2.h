@@ -70,6 +70,9 @@ class Form2 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Return, or Enter on the keypad, presses the focused button, and from anywhere else Start.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   // Slot 0 unused: controls keep their 1-based numbers.
@@ -77,7 +80,15 @@ class Form2 : public QWidget {
   std::array<QCheckBox*, 3> checks_{};
   std::array<PictureBox*, 4> pictures_{};
   std::array<QPushButton*, 4> commands_{};
+  // Places the window's frame in the free room of its screen (screen_fit.h): by the frame the
+  // window system reports, or by an estimate while there is none.
+  void Place();
+
   bool centred_ = false;
+  // Placed by the frame a window manager gave the window; a placement is looked at again while
+  // not, after the window system's news of the window (placeQueued_).
+  bool framePlaced_ = false;
+  bool placeQueued_ = false;
   QWidget* canvas_ = nullptr;
   QScrollArea* scroller_ = nullptr;
 };
