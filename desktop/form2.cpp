@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include <xcb/xcb.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,7 +20,6 @@
 #include <QStyle>
 #include <QScrollBar>
 #include <QScrollArea>
-#include <QWindow>
 
 #include "desktop/fonts.h"
 #include "desktop/icons.h"
@@ -47,6 +48,37 @@ QString OpaqueLabelStyle(const QColor& text) {
   return QStringLiteral("QLabel { background-color: %1; color: %2; border: 1px solid %3; }")
       .arg(QColor(QRgb(window_colour::kDarkGrey)).name(), text.name(),
            QColor(QRgb(window_colour::kBlack)).name());
+}
+
+// The connection to the X server when the window runs on X11 (the off-screen platform may have
+// the native interface without one).
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : 0;
+  std::free(reply);
+  return atom;
+}
+
+// An X11 window's frame as its window manager gives it in _NET_FRAME_EXTENTS (left, right, top,
+// bottom, in device pixels); empty while there is none.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  std::optional<QMargins> extents;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    extents = QMargins(static_cast<int>(side[0]), static_cast<int>(side[2]), static_cast<int>(side[1]),
+                       static_cast<int>(side[3]));
+  }
+  std::free(reply);
+  return extents;
 }
 
 }  // namespace
@@ -195,15 +227,16 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
 }
 
 void Form2::showEvent(QShowEvent* event) {
-  if (!centred_) {
-    centred_ = true;
+  if (!shownOnce_) {
+    shownOnce_ = true;
     const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QMargins frame = EstimatedFrame(where ? where->devicePixelRatio() : 1);
     // The off-screen platform's screen is a nominal 800 x 600: no fitting there.
     if (where && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-      const QMargins frame = EstimatedFrame(where->devicePixelRatio());
       FitInto(where->availableGeometry().size().shrunkBy(frame));
     }
-    Place();
+    Place(frame);
+    if (xcb_connection_t* x11 = X11Connection()) frameExtentsAtom_ = Atom(x11, "_NET_FRAME_EXTENTS");
     // The first stop of the tab chain takes the focus with its text selected, so that typing
     // replaces the entry.
     QWidget* first = findChild<QWidget*>(QString::fromLatin1(layout::kTabChain[0]));
@@ -213,30 +246,27 @@ void Form2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void Form2::Place() {
+void Form2::Place(const QMargins& frame) {
   const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!where) return;
-  const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  framePlaced_ = !known.isNull();
-  const QMargins frame = framePlaced_ ? known : EstimatedFrame(where->devicePixelRatio());
   const QPoint corner = FrameTopLeft(where->availableGeometry(), size().grownBy(frame));
-  // The geometry of the client area: what the window system is asked for, framed or not.
+  // The client area's geometry is what the window system is asked for, framed or not.
   setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
-// A window manager frames the window after it is shown; the toolkit learns of the frame from the
-// X server's notifications of the window's properties (_NET_FRAME_EXTENTS), configuration and
-// mapping, which it takes after this. So the placement is looked at once they are taken, and the
-// window moved when the frame is known.
+// A window manager frames the window after it is shown and tells the frame's size in the
+// window's _NET_FRAME_EXTENTS; the window is placed again by that frame, once.
 bool Form2::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  if (centred_ && !framePlaced_ && !placeQueued_ && eventType == "xcb_generic_event_t") {
-    const int type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
-    if (type == XCB_PROPERTY_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY) {
-      placeQueued_ = true;
-      QMetaObject::invokeMethod(this, [this] {
-        placeQueued_ = false;
-        if (!framePlaced_ && windowHandle() && !windowHandle()->frameMargins().isNull()) Place();
-      }, Qt::QueuedConnection);
+  if (!framePlaced_ && frameExtentsAtom_ != 0 && eventType == "xcb_generic_event_t") {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    xcb_connection_t* x11 = X11Connection();
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->atom == frameExtentsAtom_ &&
+        change->state == XCB_PROPERTY_NEW_VALUE && x11 && screen()) {
+      if (const auto extents = FrameExtents(x11, change->window, frameExtentsAtom_)) {
+        framePlaced_ = true;
+        Place(InToolkitPixels(*extents, screen()->devicePixelRatio()));
+      }
     }
   }
   return QWidget::nativeEvent(eventType, message, result);

@@ -21,9 +21,15 @@ std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int 
   return std::max(1.0, std::floor(fit * 100) / 100);
 }
 
+QMargins InToolkitPixels(const QMargins& physical, double devicePixelRatio) {
+  const auto up = [devicePixelRatio](int pixels) {
+    return static_cast<int>(std::ceil(pixels / devicePixelRatio));
+  };
+  return {up(physical.left()), up(physical.top()), up(physical.right()), up(physical.bottom())};
+}
+
 QMargins EstimatedFrame(double devicePixelRatio) {
-  const int border = static_cast<int>(std::ceil(kFrameBorder / devicePixelRatio));
-  return {border, static_cast<int>(std::ceil(kFrameTitle / devicePixelRatio)), border, border};
+  return InToolkitPixels({kFrameBorder, kFrameTitle, kFrameBorder, kFrameBorder}, devicePixelRatio);
 }
 
 QPoint FrameTopLeft(const QRect& room, QSize frame) {

@@ -23,8 +23,12 @@ struct ScreenRoom {
 inline constexpr int kFrameTitle = 32;
 inline constexpr int kFrameBorder = 4;
 
-// That frame in device-independent pixels at the scale given, rounded up: what is reserved round
-// the window until a window manager has framed it and its real frame is known.
+// Margins in physical pixels as the toolkit's device-independent ones at the scale given, rounded
+// up, so that a frame placed by them never reaches beyond where it was placed.
+QMargins InToolkitPixels(const QMargins& physical, double devicePixelRatio);
+
+// That frame at the scale given: what is reserved round the window until a window manager has
+// framed it and told its real frame.
 QMargins EstimatedFrame(double devicePixelRatio);
 
 // Where a window's frame of the size given goes in the room (the screen less panels): centred,

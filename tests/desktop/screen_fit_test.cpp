@@ -88,10 +88,15 @@ TEST(ScreenFit, TheFrameIsCentredInTheRoomButNeverAboveOrLeftOfIt) {
   }
 }
 
-TEST(ScreenFit, TheEstimatedFrameIsTheTitleAndBordersInTheScalesPixelsRoundedUp) {
+// A frame's margins in the toolkit's pixels are rounded up, so that the title bar of a frame
+// placed at the top of the room is not a pixel above it.
+TEST(ScreenFit, FrameMarginsInTheToolkitsPixelsAreRoundedUp) {
+  const QMargins openbox(1, 20, 1, 1);  // left, top, right, bottom
+  EXPECT_EQ(InToolkitPixels(openbox, 1), openbox);
+  EXPECT_EQ(InToolkitPixels(openbox, 1.4), QMargins(1, 15, 1, 1));
+  EXPECT_EQ(InToolkitPixels(openbox, 2), QMargins(1, 10, 1, 1));
   EXPECT_EQ(EstimatedFrame(1), QMargins(kFrameBorder, kFrameTitle, kFrameBorder, kFrameBorder));
   EXPECT_EQ(EstimatedFrame(1.4), QMargins(3, 23, 3, 3));
-  EXPECT_EQ(EstimatedFrame(2), QMargins(2, 16, 2, 2));
 }
 
 // A room lower than the window (1366 x 768 less a frame): the window takes the room, its controls
