@@ -58,6 +58,7 @@ xcb_connection_t* X11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
+// The X server's atom of that name.
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -257,12 +258,11 @@ void Form2::Place(const QMargins& frame) {
 // A window manager frames the window after it is shown and tells the frame's size in the
 // window's _NET_FRAME_EXTENTS; the window is placed again by that frame, once.
 bool Form2::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  if (!framePlaced_ && frameExtentsAtom_ != 0 && eventType == "xcb_generic_event_t") {
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+  if (!framePlaced_ && frameExtentsAtom_ != 0 && eventType == "xcb_generic_event_t" &&
+      (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
     xcb_connection_t* x11 = X11Connection();
-    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->atom == frameExtentsAtom_ &&
-        change->state == XCB_PROPERTY_NEW_VALUE && x11 && screen()) {
+    if (change->atom == frameExtentsAtom_ && change->state == XCB_PROPERTY_NEW_VALUE && x11 && screen()) {
       if (const auto extents = FrameExtents(x11, change->window, frameExtentsAtom_)) {
         framePlaced_ = true;
         Place(InToolkitPixels(*extents, screen()->devicePixelRatio()));
