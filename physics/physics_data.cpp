@@ -8,22 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <system_error>
 
 #include "physics/data_items.h"
 
 namespace scatrix {
-
-std::string SystemClock() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 namespace {
 

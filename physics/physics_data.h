@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "physics/clock.h"
 #include "physics/rng.h"
 
 namespace scatrix {
@@ -86,10 +86,6 @@ class DataFileError : public std::runtime_error {
   int line;
   FileType type = FileType::Regular;
 };
-
-// A reading of the time of day as "HH:MM:SS" at every call; start-up takes two in a row.
-using Clock = std::function<std::string()>;
-std::string SystemClock();
 
 // Parses the text of a material file into tables; throws DataFileError naming `fileName`, the
 // item and the rule it breaks. `out` is only written when the whole file is accepted.
