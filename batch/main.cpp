@@ -29,6 +29,7 @@
 #include "core/memory_form.h"
 #include "core/messages.h"
 #include "app/picture_export.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "app/simulation.h"
 #include "batch/interruption.h"

@@ -18,6 +18,7 @@
 #include "app/handlers.h"
 #include "app/simulation.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "fuzz/fuzz_check.h"
 #include "physics/physics_data.h"

@@ -19,6 +19,7 @@
 #include "app/handlers.h"
 #include "app/simulation.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "physics/physics_data.h"
 #include "transport/photon_history.h"

@@ -14,6 +14,7 @@
 #include "app/handlers.h"
 #include "app/simulation.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "views/scene_views.h"
 

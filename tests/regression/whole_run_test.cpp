@@ -30,6 +30,7 @@
 #include "app/simulation.h"
 #include "core/fields.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "physics/physics_data.h"
 
