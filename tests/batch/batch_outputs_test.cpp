@@ -227,7 +227,10 @@ TEST_F(BatchOutputs, MessagesShowEveryOtherByteEscaped) {
       {"data file", {"--material", "no\nfile\xFE"}, 1, R"(no\x0afile\xfe)"},
       {"trace is the data file", {"--material", "m\x01.dat", "--trace", "m\x01.dat"}, 2,
        R"(--trace m\x01.dat is the data file m\x01.dat)"},
+      {"item of the data file", {"--material", "odd\xFF.dat"}, 1,
+       R"(odd\xff.dat, item 1 (line 1): "3\xe2\x80\xae\\\xfe" is not a number)"},
   };
+  Write(dir_ / "odd\xFF.dat", "3\xE2\x80\xAE\\\xFE\n");
   for (const auto& row : rows) {
     const Outcome run = Batch(row.args);
     EXPECT_EQ(run.status, row.status) << row.name;

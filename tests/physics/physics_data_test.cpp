@@ -377,7 +377,7 @@ TEST(PhysicsData, ReportGivesTheLineOfTheItem) {
             "777777777777777777777777...");
 }
 
-TEST(PhysicsData, ReportQuotesOnlyPrintableUtf8AndEscapesEveryOtherByte) {
+TEST(PhysicsData, ReportQuotesAnItemByThePrintableRule) {
   struct Row {
     const char* name;
     std::string item;
@@ -388,15 +388,19 @@ TEST(PhysicsData, ReportQuotesOnlyPrintableUtf8AndEscapesEveryOtherByte) {
       {"three-byte character kept", "\xEF\xBC\x91", "\"\xEF\xBC\x91\""},
       {"four-byte character kept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
       {"lone continuation byte", "1\x80", "\"1\\x80\""},
-      {"Latin-1 byte", "1\xE9x", "\"1\\xE9x\""},
-      {"truncated sequence", "\xE2\x82", "\"\\xE2\\x82\""},
-      {"overlong slash", "\xC0\xAF", "\"\\xC0\\xAF\""},
-      {"surrogate", "\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
-      {"C1 control", "\xC2\x85", "\"\\xC2\\x85\""},
-      {"line separator", "\xE2\x80\xA8", "\"\\xE2\\x80\\xA8\""},
-      {"control byte and quote", "a\x01\"", "\"a\\x01\\x22\""},
+      {"Latin-1 byte", "1\xE9x", "\"1\\xe9x\""},
+      {"truncated sequence", "\xE2\x82", "\"\\xe2\\x82\""},
+      {"overlong slash", "\xC0\xAF", "\"\\xc0\\xaf\""},
+      {"surrogate", "\xED\xA0\x80", "\"\\xed\\xa0\\x80\""},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},
+      {"C1 control", "\xC2\x85", "\"\\xc2\\x85\""},
+      {"line separator", "\xE2\x80\xA8", "\"\\xe2\\x80\\xa8\""},
+      {"right-to-left override", "1\xE2\x80\xAE", "\"1\\xe2\\x80\\xae\""},
+      {"isolate", "\xE2\x81\xA6", "\"\\xe2\\x81\\xa6\""},
+      {"backslash doubled", "1\\x41", "\"1\\\\x41\""},
+      {"control byte and quote", "a\x01\"", "\"a\\x01\"\""},
       {"character cut by the limit", std::string(23, 'a') + "\xC3\xA9", nullptr},
+      {"escaped character cut by the limit", std::string(23, 'a') + "\xE2\x80\xAE", nullptr},
   };
   for (const Row& row : rows) {
     const std::string report = Report("3\n0\n" + row.item + ",1\n");
@@ -686,6 +690,34 @@ TEST_F(MaterialFile, RefusalNamesTheFileAsGiven) {
               path.string() +
                   ", item 6 (line 3): \"x\" is not a number; expected the photoelectric "
                   "coefficient of phantom row 1");
+  }
+}
+
+// A name is shown in the report by the printable rule, whatever its bytes, and kept as it is in
+// the members a shell words its own report from.
+TEST_F(MaterialFile, ReportShowsTheNameByThePrintableRule) {
+  const std::filesystem::path path = dir_ / "\xE2\x80\xAEtad.\xFE\\";
+  const std::string shown = dir_.string() + "/\\xe2\\x80\\xaetad.\\xfe\\\\";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* rest;
+  } rows[] = {
+      {"missing", [] {}, ": cannot be opened: No such file or directory"},
+      {"folder", [&] { std::filesystem::create_directory(path); },
+       ": a folder, not a regular file; the physics data file must be a regular file"},
+      {"refused item", [&] { std::ofstream(path, std::ios::binary) << "x"; },
+       ", item 1 (line 1): \"x\" is not a number; expected the number of phantom rows N"},
+  };
+  for (const auto& row : rows) {
+    std::filesystem::remove_all(path);
+    row.make();
+    const std::optional<DataFileError> error = RefusalOf(path);
+    ASSERT_TRUE(error) << row.name;
+    EXPECT_EQ(std::string(error->what()), shown + row.rest) << row.name;
+    if (error->kind != DataFileError::Kind::Unusable) {
+      EXPECT_EQ(error->file, path.string()) << row.name;
+    }
   }
 }
 
