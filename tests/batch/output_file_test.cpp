@@ -9,35 +9,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace scatrix::batch {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::WriteFile;
 
 class OutputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scatrix_output_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -58,11 +44,12 @@ class OutputFileTest : public ::testing::Test {
     return target;
   }
 
-  fs::path dir_;
+  const testing::ScratchFolder scratch_{"scatrix_output"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
-  Write(Path("old"), "x");
+  WriteFile(Path("old"), "x");
   fs::create_directory(Path("folder"));
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
   const struct {
@@ -85,8 +72,8 @@ TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
 }
 
 TEST_F(OutputFileTest, SameFileByInodeOrByNormalisedPath) {
-  Write(Path("data"), "d");
-  Write(Path("other"), "o");
+  WriteFile(Path("data"), "d");
+  WriteFile(Path("other"), "o");
   fs::create_directory(Path("sub"));
   fs::create_symlink("data", Path("link"));
   fs::create_hard_link(Path("data"), Path("hard"));
@@ -112,7 +99,7 @@ TEST_F(OutputFileTest, SameFileByInodeOrByNormalisedPath) {
 }
 
 TEST_F(OutputFileTest, ExistingFileReplacedOnlyOnCommitWithItsMode) {
-  Write(Path("out"), "old");
+  WriteFile(Path("out"), "old");
   ::chmod(Path("out").c_str(), 0640);
   for (const bool commit : {false, true}) {
     {
@@ -121,13 +108,13 @@ TEST_F(OutputFileTest, ExistingFileReplacedOnlyOnCommitWithItsMode) {
       // Unnamed until Commit where the file system allows, else a temporary file beside it.
       EXPECT_EQ(Names().size(), Unnamed(file.Descriptor()) ? 1u : 2u);
       ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
-      EXPECT_EQ(Read(Path("out")), "old") << "untouched while written";
+      EXPECT_EQ(ReadFile(Path("out")), "old") << "untouched while written";
       if (commit) {
         ASSERT_TRUE(file.Commit());
       }
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << "commit " << commit;
-    EXPECT_EQ(Read(Path("out")), commit ? "new" : "old");
+    EXPECT_EQ(ReadFile(Path("out")), commit ? "new" : "old");
     struct stat st;
     ASSERT_EQ(::stat(Path("out").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -150,7 +137,7 @@ TEST_F(OutputFileTest, NewFileAppearsOnlyOnCommitWithTheModeOfAPlainOpen) {
   }
   ::umask(mask);
   EXPECT_EQ(Names(), std::vector<std::string>{"new"});
-  EXPECT_EQ(Read(Path("new")), "kept");
+  EXPECT_EQ(ReadFile(Path("new")), "kept");
   struct stat st;
   ASSERT_EQ(::stat(Path("new").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -158,14 +145,14 @@ TEST_F(OutputFileTest, NewFileAppearsOnlyOnCommitWithTheModeOfAPlainOpen) {
 
 TEST_F(OutputFileTest, SymbolicLinkKeptAndItsFileReplaced) {
   fs::create_directory(Path("sub"));
-  Write(Path("sub/real"), "old");
+  WriteFile(Path("sub/real"), "old");
   fs::create_symlink("sub/real", Path("link"));
   OutputFile file;
   ASSERT_TRUE(file.Open(Inspected(Path("link"))));
   ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
   ASSERT_TRUE(file.Commit());
   EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_EQ(Read(Path("sub/real")), "new");
+  EXPECT_EQ(ReadFile(Path("sub/real")), "new");
   EXPECT_EQ(Names(), (std::vector<std::string>{"link", "sub"}));
 }
 
