@@ -45,8 +45,8 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 void WriteFile(const std::filesystem::path& file, std::string_view text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(),
-                                                                static_cast<std::streamsize>(text.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 ScratchFolder::ScratchFolder(std::string_view prefix) {
