@@ -61,16 +61,7 @@ std::string Describe(const Expected& what) {
 
 // Item text as a report quotes it: its first 24 bytes at most, a character never cut, shown by
 // the printable rule.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kLimit = 24;
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(text, end), 1);
-    if (end + length > kLimit) break;
-    end += length;
-  }
-  return "\"" + Printable(text.substr(0, end)) + (end < text.size() ? "...\"" : "\"");
-}
+std::string Quote(std::string_view text) { return "\"" + PrintableStart(text, 24) + "\""; }
 
 struct Value {
   double number;
