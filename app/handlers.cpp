@@ -6,6 +6,7 @@
 #include "app/run_simulation.h"
 #include "app/simulation.h"
 #include "core/leading_number.h"
+#include "physics/printable.h"
 #include "transport/lookups.h"
 #include "tube/tube_spectrum.h"
 #include "views/spectrum_chart.h"
@@ -79,7 +80,7 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
   std::string report = "material.dat: the physics data file was not found. Looked in:";
   std::string where;
   for (const auto& place : places) {
-    report += "\n  " + place.string();
+    report += "\n  " + Printable(place.string());
     where += (where.empty() ? "  " : "\n  ") + place.string();
   }
   throw DataFileError(report, DataFileError::Kind::NotFound, where);

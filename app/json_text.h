@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/printable.h"
+#include "physics/printable.h"
 #include "physics/decimal_text.h"
 
 namespace scatrix {

@@ -5,6 +5,7 @@
 
 #include "core/ports.h"
 #include "core/run_state.h"
+#include "physics/clock.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
 #include "transport/lookups.h"

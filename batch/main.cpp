@@ -31,11 +31,12 @@
 #include "core/memory_form.h"
 #include "core/messages.h"
 #include "app/picture_export.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "app/simulation.h"
 #include "batch/interruption.h"
 #include "batch/output_file.h"
-#include "core/printable.h"
+#include "physics/printable.h"
 #include "batch/progress.h"
 #include "batch/trace_surface.h"
 
@@ -249,20 +250,6 @@ void Say(std::string_view message) {
 int Usage(const std::string& reason) {
   std::fprintf(stderr, "scatrix-batch: %s\n%s\n", Printable(reason).c_str(), UsageLine().c_str());
   return kUsage;
-}
-
-// The report that no data file was found, a line for each place looked in, made printable line
-// by line so that its own line breaks stay.
-std::string NotFoundReport(std::string_view report,
-                           const std::vector<std::filesystem::path>& places) {
-  std::string lines;
-  for (auto place = places.rbegin(); place != places.rend(); ++place) {
-    const std::string line = "\n  " + place->string();
-    if (!report.ends_with(line)) return PrintableLines(report);
-    lines.insert(0, "\n  " + Printable(place->string()));
-    report.remove_suffix(line.size());
-  }
-  return Printable(report) + lines;
 }
 
 // An output asked for on the command line: looked at, then written through a temporary file
@@ -494,6 +481,7 @@ int Main(int argc, char** argv) {
   auto sim = std::make_unique<Simulation>(ports, std::move(clock));
   const Interruption::Stopping stopping(sim->stopRequested);
 
+  // A data file's report is printable as it comes, its line breaks being its own.
   std::filesystem::path material;
   if (options.material) {
     material = *options.material;
@@ -501,15 +489,14 @@ int Main(int argc, char** argv) {
     try {
       material = FindMaterialFile(programDir);
     } catch (const DataFileError& error) {
-      std::fprintf(stderr, "%s\n",
-                   NotFoundReport(error.what(), MaterialFilePlaces(programDir)).c_str());
+      std::fprintf(stderr, "%s\n", error.what());
       return kDataRefused;
     }
   }
   try {
     Load(*sim, material);
   } catch (const DataFileError& error) {
-    std::fprintf(stderr, "%s\n", Printable(error.what()).c_str());
+    std::fprintf(stderr, "%s\n", error.what());
     return kDataRefused;
   }
 

@@ -28,6 +28,7 @@
 #include "core/form_layout.h"
 #include "core/memory_form.h"
 #include "core/raster.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 
 namespace {

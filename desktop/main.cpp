@@ -25,6 +25,7 @@
 #include "desktop/window_options.h"
 #include "core/messages.h"
 #include "physics/physics_data.h"
+#include "physics/printable.h"
 
 #ifndef SCATRIX_VERSION
 #define SCATRIX_VERSION "unknown"
@@ -66,7 +67,7 @@ void DropUnusableScaleFactor(scatrix::Language language) {
   const QByteArray value = qgetenv("QT_SCALE_FACTOR");
   if (value.isEmpty() || scatrix::UsableScaleFactor(value.toStdString())) return;
   const scatrix::Message ignored{scatrix::MessageCode::ScaleFactorIgnored,
-                                 {scatrix::ShownValue(value.toStdString())}};
+                                 {scatrix::PrintableStart(value.toStdString(), 40)}};
   std::fprintf(stderr, "scatrix: %s\n", scatrix::MessageText(ignored, language).c_str());
   qunsetenv("QT_SCALE_FACTOR");
 }

@@ -5,6 +5,7 @@
 
 #include "app/handlers.h"
 #include "desktop/picture_box.h"
+#include "physics/printable.h"
 
 namespace scatrix {
 
@@ -27,7 +28,8 @@ std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileEr
   }
   // In Japanese: where the fault lies, worded from the catalogue; the reader's own report, which
   // also names the rule broken, behind the details button.
-  box->setInformativeText(QString::fromStdString(DataFileFaultText(error, error.file, language)));
+  const std::string where = DataFileFaultText(error, PrintableLines(error.file), language);
+  box->setInformativeText(QString::fromStdString(where));
   box->setDetailedText(report);
   return box;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/clock_option.h"
+#include "physics/printable.h"
 
 namespace scatrix {
 
@@ -149,7 +150,7 @@ std::string DisplaySettings(const std::vector<std::string>& args,
   std::string settings;
   const auto add = [&](std::string_view name, std::string_view separator, const char* value) {
     if (!settings.empty()) settings += ", ";
-    settings.append(name).append(separator) += ShownValue(value ? value : "");
+    settings.append(name).append(separator) += PrintableStart(value ? value : "", 40);
   };
   if (platform) add("-platform", " ", platform->c_str());
   else if (const char* value = getEnv("QT_QPA_PLATFORM")) add("QT_QPA_PLATFORM", "=", value);
@@ -157,24 +158,6 @@ std::string DisplaySettings(const std::vector<std::string>& args,
   else add("DISPLAY", "=", getEnv("DISPLAY"));
   if (const char* value = getEnv("WAYLAND_DISPLAY")) add("WAYLAND_DISPLAY", "=", value);
   return settings;
-}
-
-std::string ShownValue(std::string_view value) {
-  constexpr std::size_t kLimit = 40;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : value.substr(0, kLimit)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  if (value.size() > kLimit) out += "...";
-  return out;
 }
 
 namespace {

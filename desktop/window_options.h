@@ -30,9 +30,6 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
 // is unset or empty. `getEnv` reads a variable (nullptr when unset), as std::getenv does.
 std::string DisplaySettings(const std::vector<std::string>& args,
                             const std::function<const char*(const char*)>& getEnv);
-// A value from the command line or the environment as a one-line message may show it: printable
-// ASCII as it is, every other byte as \xNN, cut after 40 bytes.
-std::string ShownValue(std::string_view value);
 
 // The usage line, and the help that follows it for --help.
 std::string WindowUsage();

@@ -18,6 +18,7 @@
 #include "app/handlers.h"
 #include "app/simulation.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "fuzz/fuzz_check.h"
 #include "physics/physics_data.h"
@@ -202,7 +203,9 @@ void RunOnTables(const PhysicsData& d) {
   }
 }
 
-// Every byte of a report belongs to a printable character in well-formed UTF-8, or is a blank.
+// Every byte of a report belongs to a printable character in well-formed UTF-8, or is a blank;
+// no character reorders or breaks the line (bidirectional controls, line and paragraph
+// separators).
 bool PrintableUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -221,6 +224,10 @@ bool PrintableUtf8(std::string_view text) {
     }
     const char32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
     if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code <= 0x9F) {
+      return false;
+    }
+    if (code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+        (code >= 0x2066 && code <= 0x2069)) {
       return false;
     }
     i += length;

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "physics/clock.h"
 #include "physics/rng.h"
 
 namespace scatrix {
@@ -61,8 +61,10 @@ FileType TypeOfFile(const std::filesystem::path& file);
 // The words that name a type other than Regular in a report: "a folder", "a named pipe", ...
 const char* FileTypeWords(FileType type);
 
-// A data file that cannot be used; what() is the whole report for the user, in English. A shell
-// that speaks another language words the kind of fault and where it lies from the other members.
+// A data file that cannot be used; what() is the whole report for the user, in English, and shows
+// every name and item text in it by the printable rule (physics/printable.h), so that a shell
+// prints it as it is. A shell that speaks another language words the kind of fault and where it
+// lies from the other members, which hold the names as they are.
 class DataFileError : public std::runtime_error {
  public:
   enum class Kind {
@@ -86,10 +88,6 @@ class DataFileError : public std::runtime_error {
   int line;
   FileType type = FileType::Regular;
 };
-
-// A reading of the time of day as "HH:MM:SS" at every call; start-up takes two in a row.
-using Clock = std::function<std::string()>;
-std::string SystemClock();
 
 // Parses the text of a material file into tables; throws DataFileError naming `fileName`, the
 // item and the rule it breaks. `out` is only written when the whole file is accepted.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/scan.h"
+#include "core/partition_point.h"
 
 namespace scatrix {
 
@@ -43,7 +43,7 @@ AttenuationCoefficients LookupInRows(const Lookups& lookups, double energy) {
   const int rows = lookups.rows;
   int i;
   if (energy < E[rows]) {
-    i = ScanBySteps(2, rows + 1, [&](int r) { return energy >= E[r]; });
+    i = PartitionPoint(2, rows + 1, [&](int r) { return energy >= E[r]; });
   } else {
     i = 2;
     while (i < kPhantomRows && energy >= E[i]) ++i;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/scan.h"
+#include "core/partition_point.h"
 
 namespace scatrix {
 
@@ -19,7 +19,7 @@ int SampleSourceEnergy(Rng& rng, const std::array<double, kEnergyBins + 1>& Spec
     const double u = rng.NextRandom();
     rng.RandomDraws[1] = u;
     if (built) {
-      j = ScanBySteps(1, bins + 1, [&](int bin) { return u > cdf[bin]; });
+      j = PartitionPoint(1, bins + 1, [&](int bin) { return u > cdf[bin]; });
     } else {
       j = 1;
       while (j < kEnergyBins && u > cdf[j]) ++j;

@@ -17,7 +17,7 @@
 #include "app/simulation.h"
 #include "core/added_captions.h"
 #include "core/form_layout.h"
-#include "core/printable.h"
+#include "physics/printable.h"
 #include "web/canvas_surface.h"
 #include "web/page_bridge.h"
 #include "web/web_form.h"
@@ -43,6 +43,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // broken.
 std::string DataFileReport(const page::DataFile& file, const DataFileError* error,
                            Language language) {
+  const std::string heading = MessageText(Message{MessageCode::DataFileUnusable}, language) + "\n";
+  if (error != nullptr && language == Language::English) {
+    // The reader's report is printable as it comes.
+    return heading + Replaced(error->what(), Printable(file.path), Printable(file.address));
+  }
   std::string where;
   if (error == nullptr) {
     where = file.answer == page::DataFile::kNoAnswer
@@ -50,14 +55,11 @@ std::string DataFileReport(const page::DataFile& file, const DataFileError* erro
                 : MessageText(Message{MessageCode::DataFileNotReceived,
                                       {file.address, std::to_string(file.answer)}},
                               language);
-  } else if (language == Language::English) {
-    where = Replaced(error->what(), file.path, file.address);
   } else {
     where = DataFileFaultText(*error, file.address, language);
     if (error->kind == DataFileError::Kind::Unusable) where = file.address + "\n" + where;
   }
-  return MessageText(Message{MessageCode::DataFileUnusable}, language) + "\n" +
-         PrintableLines(where);
+  return heading + PrintableLines(where);
 }
 
 // The design faces, each with the installed faces that stand for it; English words take an

@@ -197,8 +197,8 @@ TEST(FollowPhoton, FreePathAndKindUseSlotsOneAndTwo) {
 
 // A simulation on the flat tables whose views record and whose pump logs how much of each view
 // was drawn at every pump.
-struct DrawingSim {
-  explicit DrawingSim(int slowMode) {
+struct DrawingSim : testing::MemoryWindow<RecordingSurface, ScriptedPump> {
+  explicit DrawingSim(int slowMode) : MemoryWindow(testing::kOnTheHour) {
     sim.data = testing::FlatData();
     sim.lookups = Lookups(sim.data);
     sim.state.SlowMode = slowMode;
@@ -207,10 +207,8 @@ struct DrawingSim {
       sideAtPump.push_back(side.primitives.size());
     };
   }
-  RecordingSurface plan, side, chart;
-  ScriptedPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{plan, side, chart, pump, form}, [] { return std::string("00:00:00"); }};
+  RecordingSurface& plan = picture1;
+  RecordingSurface& side = picture2;
   std::vector<std::size_t> planAtPump, sideAtPump;
 };
 

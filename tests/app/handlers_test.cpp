@@ -1,6 +1,5 @@
 #include "app/handlers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -56,39 +53,17 @@ TEST(Load, RefusesAMissingDataFile) {
 // The working directory for the life of the object: a fresh folder, removed afterwards.
 class InFreshFolder {
  public:
-  InFreshFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scatrix_find_XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path = pattern;
-    before_ = ::open(".", O_RDONLY | O_DIRECTORY);
-    EXPECT_EQ(::chdir(path.c_str()), 0);
-  }
+  InFreshFolder() { EXPECT_EQ(::chdir(path.c_str()), 0); }
   ~InFreshFolder() {
     EXPECT_EQ(::fchdir(before_), 0);
     ::close(before_);
-    RemoveTree(AT_FDCWD, path.c_str());
   }
 
-  // Removes a folder and all it holds, however deep: every name relative to its folder.
-  static void RemoveTree(int at, const char* name) {
-    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd < 0) {
-      ::unlinkat(at, name, 0);
-      return;
-    }
-    DIR* folder = ::fdopendir(fd);
-    while (const dirent* entry = ::readdir(folder)) {
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      RemoveTree(fd, entry->d_name);
-    }
-    ::closedir(folder);
-    ::unlinkat(at, name, AT_REMOVEDIR);
-  }
-
-  std::filesystem::path path;
+  const testing::ScratchFolder folder{"scatrix_find"};
+  const std::filesystem::path& path = folder.path();
 
  private:
-  int before_ = -1;
+  const int before_ = ::open(".", O_RDONLY | O_DIRECTORY);
 };
 
 void CopyMaterialTo(const std::filesystem::path& to) {
@@ -147,17 +122,12 @@ TEST(FindMaterialFile, WorkingFolderDeeperThanTheLongestNameIsStillLookedIn) {
     ASSERT_EQ(::chdir(step.c_str()), 0);
     length += 1 + step.size();
   }
-  std::ofstream(std::filesystem::path("material.dat"), std::ios::binary)
-      << std::ifstream(testing::MaterialFile(), std::ios::binary).rdbuf();
+  testing::WriteFile("material.dat", testing::ReadFile(testing::MaterialFile()));
   const std::filesystem::path found = FindMaterialFile({});
   EXPECT_EQ(found, "material.dat");
   SCATRIX_LOADED_WINDOW(w);
   testing::TestWindow deep;
-  try {
-    Load(deep.sim, found);
-  } catch (const DataFileError& error) {
-    FAIL() << error.what();
-  }
+  ASSERT_TRUE(testing::LoadMaterial(deep.sim, found));
   EXPECT_EQ(deep.sim.data.TargetMu, w.sim.data.TargetMu);
 }
 

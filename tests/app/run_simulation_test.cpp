@@ -16,10 +16,15 @@ namespace scatrix {
 namespace {
 
 using testing::BeamAlone;
+using testing::BoxP;
+using testing::DescribeAll;
 using testing::EndsWith;
 using testing::Join;
+using testing::LineP;
 using testing::OverlaysAlone;
+using testing::PlanSetup;
 using testing::SetupAlone;
+using testing::SideSetup;
 using testing::Since;
 using testing::StartsWith;
 

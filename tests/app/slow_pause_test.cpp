@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "app/simulation.h"
-#include "core/memory_form.h"
-#include "core/recording_surface.h"
+#include "tests/support/memory_window.h"
 
 namespace scatrix {
 namespace {
@@ -23,12 +20,10 @@ class PacingPump : public EventPump {
 };
 
 TEST(SlowPause, PumpsAtEveryStepAndThenTellsThePumpHowFarThePauseHasGot) {
-  NullSurface plan, side, chart;
-  PacingPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{plan, side, chart, pump, form}, [] { return std::string("00:00:00"); }};
+  testing::MemoryWindow<NullSurface, PacingPump> window(testing::kOnTheHour);
+  const PacingPump& pump = window.pump;
 
-  SlowPause(sim);
+  SlowPause(window.sim);
 
   ASSERT_EQ(pump.calls.size(), 2u * kSlowPauseSteps);
   for (int k = 1; k <= kSlowPauseSteps; ++k) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <array>
 #include <cstdint>
@@ -14,7 +13,11 @@
 #include "app/handlers.h"
 #include "app/simulation.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/memory_window.h"
 #include "views/scene_views.h"
 
 namespace scatrix::testing {
@@ -36,25 +39,22 @@ class JournalSurface : public RecordingSurface {
   std::vector<int>& journal_;
 };
 
-// The window held in memory: three recording pictures, the fields, a scripted pump and a
-// simulation warmed up from a fixed clock reading. The pump notes the text of Text5 at every
-// pump and runs the actions set for the first pump at which Text5 shows a given text.
-struct TestWindow {
+// The journal that the pictures of a TestWindow note their clearings in: a base of the window,
+// so that it is made before the pictures.
+struct ClearJournal {
   std::vector<int> clearJournal;
-  JournalSurface picture1{1, clearJournal};
-  JournalSurface picture2{2, clearJournal};
-  JournalSurface picture3{3, clearJournal};
-  ScriptedPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{picture1, picture2, picture3, pump, form},
-                 [] { return std::string("12:34:56"); }};
+};
 
+// The window held in memory with three journalling recording pictures and a scripted pump, its
+// simulation warmed up from the window clock. The pump notes the text of Text5 at every pump and
+// runs the actions set for the first pump at which Text5 shows a given text.
+struct TestWindow : ClearJournal, MemoryWindow<JournalSurface, ScriptedPump> {
   // Text5 at every pump, repeats of the same text in a row shown once.
   std::vector<std::string> text5Seen;
   // Number of pumps at which Text5 showed each text.
   std::map<std::string, long long> pumpsAtText5;
 
-  TestWindow() {
+  TestWindow() : MemoryWindow(kWindowClock, clearJournal) {
     pump.onPump = [this](long long) {
       const std::string text5 = form.GetText(Field::Text5);
       if (text5Seen.empty() || text5Seen.back() != text5) text5Seen.push_back(text5);
@@ -107,35 +107,22 @@ class CounterLogPump : public EventPump {
   bool stopAtFirst = false;
 };
 
-// A simulation with in-memory ports, a fixed clock and the given tables.
-struct TestSim {
-  explicit TestSim(const PhysicsData& tables) {
+// A simulation with in-memory ports, the clock on the hour and the given tables.
+struct TestSim : MemoryWindow<NullSurface, CounterLogPump> {
+  explicit TestSim(const PhysicsData& tables) : MemoryWindow(kOnTheHour) {
     sim.data = tables;
     sim.lookups = Lookups(tables);
     sim.rng.Fill();
     pump.sim = &sim;
   }
-  NullSurface picture1, picture2, picture3;
-  CounterLogPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{picture1, picture2, picture3, pump, form},
-                 [] { return std::string("00:00:00"); }};
 };
-
-inline std::filesystem::path MaterialFile() {
-  return std::filesystem::path(SCATRIX_SOURCE_DIR) / "data" / "material.dat";
-}
 
 // A loaded window; the test fails with the reader's message when the shipped data file is
 // missing or refused.
-#define SCATRIX_LOADED_WINDOW(name)                                              \
-  auto name##_owner = std::make_unique<::scatrix::testing::TestWindow>();        \
-  auto& name = *name##_owner;                                                    \
-  try {                                                                          \
-    ::scatrix::Load(name.sim, ::scatrix::testing::MaterialFile());               \
-  } catch (const ::scatrix::DataFileError& error) {                              \
-    FAIL() << error.what();                                                      \
-  }
+#define SCATRIX_LOADED_WINDOW(name)                                       \
+  auto name##_owner = std::make_unique<::scatrix::testing::TestWindow>(); \
+  auto& name = *name##_owner;                                             \
+  ASSERT_TRUE(::scatrix::testing::LoadMaterial(name.sim))
 
 // What a view procedure draws into the two views on its own.
 struct ViewDrawing {

@@ -51,11 +51,7 @@ class Transmission : public ::testing::TestWithParam<double> {};
 TEST_P(Transmission, PrimaryFractionMatchesTheUncollidedIntegral) {
   const double thickness = GetParam();
   testing::TestSim t{PhysicsData{}};
-  try {
-    Load(t.sim, SCATRIX_SOURCE_DIR "/data/material.dat");
-  } catch (const DataFileError& e) {
-    FAIL() << e.what();
-  }
+  ASSERT_TRUE(testing::LoadMaterial(t.sim));
   t.form.SetText(Field::Text6, std::to_string(kPhotons));
   t.form.SetText(Field::Text11, std::to_string(thickness));
   ASSERT_EQ(Start(t.sim), StartOutcome::Ran) << (t.form.reports.empty() ? "" : t.form.reports.back());

@@ -300,6 +300,11 @@ TEST(StartupError, TheBoxSpeaksOneLanguage) {
   EXPECT_TRUE(StartupErrorBox(Language::Japanese, pipe)->informativeText().contains("名前付きパイプ"));
   EXPECT_EQ(StartupErrorBox(Language::Japanese, large)->informativeText(),
             QString::fromUtf8("/w/material.dat は 64 メビバイトを超えていて、物理データファイルとしては大きすぎます。"));
+  // A file name that would reorder the line or is not UTF-8 is shown by the printable rule.
+  const DataFileError odd =
+      DataFileError::NotRegularFile("/w/\xe2\x80\xae\xff.dat", FileType::Folder);
+  EXPECT_TRUE(StartupErrorBox(Language::Japanese, odd)->informativeText().startsWith(
+      QString::fromUtf8("/w/\\xe2\\x80\\xae\\xff.dat は")));
 }
 
 }  // namespace

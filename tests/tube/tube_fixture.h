@@ -1,11 +1,11 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 
 #include "core/messages.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
+#include "tests/support/generator.h"
 #include "tube/tube_spectrum.h"
 
 namespace scatrix::testing {
@@ -41,14 +41,5 @@ struct TubeFixture {
                              SpectrumCdf, SpectrumBins);
   }
 };
-
-// Makes the generator's next draws k / 16384.1 for the given k, in order (at most 22).
-inline void ForceDraws(Rng& rng, std::initializer_list<int> ks) {
-  rng.RngState.fill(0);
-  rng.RngIndexA = 24;
-  rng.RngIndexB = 55;
-  int slot = 55;
-  for (int k : ks) rng.RngState[slot--] = k;
-}
 
 }  // namespace scatrix::testing

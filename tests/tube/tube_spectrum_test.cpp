@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/tube/tube_fixture.h"
 
 namespace scatrix {
@@ -214,10 +213,8 @@ TEST(TubeSpectrum, RefusesEntriesFromWhichNoPhotonCanBeDrawn) {
 // The shipped material.dat: the default entries build, and the extreme filters are refused for
 // the same causes as with the synthetic tables.
 TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
-  std::ifstream in(SCATRIX_SOURCE_DIR "/data/material.dat", std::ios::binary);
-  ASSERT_TRUE(in) << "data/material.dat";
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::string text = testing::ReadFile(testing::MaterialFile());
+  ASSERT_FALSE(text.empty()) << "data/material.dat";
   const struct {
     const char* name;
     double kV, inherent, aluminium, copper;
@@ -233,7 +230,7 @@ TEST(TubeSpectrum, ShippedTablesAcceptDefaultsAndRefuseExtremeFilters) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TubeFixture fx;
-    ReadPhysicsData(text.str(), "material.dat", fx.data);
+    ReadPhysicsData(text, "material.dat", fx.data);
     const auto refusal = fx.Build(row.kV, row.inherent, row.aluminium, row.copper);
     if (!row.message) {
       EXPECT_FALSE(refusal.has_value()) << MessageText(*refusal, Language::Japanese);

@@ -10,6 +10,13 @@
 namespace scatrix {
 namespace {
 
+using testing::BoxP;
+using testing::DescribeAll;
+using testing::LineP;
+using testing::PlanSetup;
+using testing::SideSetup;
+using testing::ViewFixture;
+
 using Op = Primitive::Op;
 
 struct SetupRow {

@@ -12,6 +12,10 @@
 namespace scatrix {
 namespace {
 
+using testing::DescribeAll;
+using testing::LineP;
+using testing::ViewFixture;
+
 constexpr double kDegree = 3.141592653589793 / 180.0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 

@@ -5,7 +5,7 @@
 
 #include "core/recording_surface.h"
 
-namespace scatrix {
+namespace scatrix::testing {
 
 // The plan and side views and the chart, each recording every primitive.
 struct ViewFixture {
@@ -90,4 +90,4 @@ inline std::vector<Primitive> SideSetup(bool filled, float bottom) {
   };
 }
 
-}  // namespace scatrix
+}  // namespace scatrix::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,18 @@ inline std::string Printable(std::string_view text) {
     }
   }
   return out;
+}
+
+// The first `limit` bytes of the text at most, a character never cut, shown by the printable rule
+// and followed by "..." when the text goes on.
+inline std::string PrintableStart(std::string_view text, std::size_t limit) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(text, end), 1);
+    if (end + length > limit) break;
+    end += length;
+  }
+  return Printable(text.substr(0, end)) + (end < text.size() ? "..." : "");
 }
 
 // A message of several lines: each line made printable, the line breaks kept.

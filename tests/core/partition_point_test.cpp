@@ -1,4 +1,4 @@
-#include "core/scan.h"
+#include "core/partition_point.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ int Linear(int first, int last, const std::vector<double>& a, double x) {
 
 // For sorted values (with runs of equal values), every x at, between and beside them, and every
 // range within them, the bisection finds what the scan finds.
-TEST(ScanBySteps, FindsWhatTheScanFindsOverSortedValues) {
+TEST(PartitionPoint, FindsWhatTheScanFindsOverSortedValues) {
   const std::vector<std::vector<double>> tables = {
       {},
       {1},
@@ -31,7 +31,7 @@ TEST(ScanBySteps, FindsWhatTheScanFindsOverSortedValues) {
     for (int first = 0; first <= n; ++first) {
       for (int last = first; last <= n; ++last) {
         for (double x : xs) {
-          const int found = ScanBySteps(first, last, [&](int i) { return x >= a[i]; });
+          const int found = PartitionPoint(first, last, [&](int i) { return x >= a[i]; });
           ASSERT_EQ(found, Linear(first, last, a, x))
               << "x " << x << " in [" << first << ", " << last << ") of " << n << " values";
         }
