@@ -4,12 +4,14 @@ new user with an empty home folder runs them. The commands are the lines of the 
 blocks (a line ending in a backslash goes on in the next), each run by bash from the clone's top
 folder. The clone holds the checkout's tracked files as they stand, uncommitted changes included.
 
-Four kinds of command are run as their stand-ins, so that nothing waits for a person or needs
+Five kinds of command are run as their stand-ins, so that nothing waits for a person or needs
 root:
   bash scripts/run.sh [ARGS]         bash scripts/run.sh --version: builds, prints the version,
                                      opens no window
   sudo apt install ./PATH.deb        dpkg-deb -x PATH.deb into a scratch root, whose usr/bin then
                                      comes first on PATH; both programs print the version
+  sudo cmake --install BUILD         cmake --install BUILD --prefix <a scratch prefix>, whose bin
+                                     then comes first on PATH; both programs print the version
   bash scripts/web.sh --serve [PORT] started on a free port; once it serves, index.html is
                                      fetched and the server stopped
   bash scripts/test.sh               left out: it is the command that runs this test
@@ -105,9 +107,17 @@ class Clone:
         if printed.splitlines()[-1:] != ['scatrix ' + self.version]:
             raise Failed('the last line is not "scatrix %s"' % self.version)
 
-    def Install(self, package):
+    def Unpack(self, package):
         self.Shell('dpkg-deb -x %s %s' % (package, self.root))
-        programs = self.root / 'usr' / 'bin'
+        self.Installed(self.root / 'usr' / 'bin')
+
+    def InstallBuild(self, build):
+        prefix = self.scratch / 'prefix'
+        self.Shell('cmake --install %s --prefix %s' % (build, prefix))
+        self.Installed(prefix / 'bin')
+
+    def Installed(self, programs):
+        """Both installed programs print the version; their folder comes first on PATH."""
         for program in ('scatrix', 'scatrix-batch'):
             printed = self.Shell('%s --version' % (programs / program))
             if printed != '%s %s\n' % (program, self.version):
@@ -156,8 +166,13 @@ class Clone:
             return 'bash scripts/web.sh --serve <free port>, index.html fetched'
         install = re.fullmatch(r'sudo apt(?:-get)? install (\./\S+\.deb)', command)
         if install:
-            self.Install(install.group(1))
+            self.Unpack(install.group(1))
             return 'dpkg-deb -x %s, its programs first on PATH' % install.group(1)
+        install = re.fullmatch(r'sudo cmake --install (\S+)', command)
+        if install:
+            self.InstallBuild(install.group(1))
+            return 'cmake --install %s --prefix <scratch>, its programs first on PATH' % (
+                install.group(1))
         if command.startswith('sudo '):
             raise Failed('needs root, and this test has no stand-in for it')
         self.Shell(command)
