@@ -30,23 +30,17 @@ function(scatrix_format_day day format out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# CHANGELOG.md, line by line (not as a CMake list: a line may hold ";" or "["), into the
-# Debian changelog and the AppStream <release> elements.
+# CHANGELOG.md, line by line, into the Debian changelog and the AppStream <release> elements.
+include(${PROJECT_SOURCE_DIR}/cmake/split_lines.cmake)
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md notes)
+scatrix_split_lines("${notes}" notes)
 set(debian_changelog "")
 set(SCATRIX_APPSTREAM_RELEASES "")
 set(entry_version "")
 set(entry_trailer "")
-while(NOT notes STREQUAL "")
-  string(FIND "${notes}" "\n" end)
-  if(end EQUAL -1)
-    set(line "${notes}")
-    set(notes "")
-  else()
-    string(SUBSTRING "${notes}" 0 ${end} line)
-    math(EXPR end "${end} + 1")
-    string(SUBSTRING "${notes}" ${end} -1 notes)
-  endif()
+math(EXPR last_note "${notes_count} - 1")
+foreach(i RANGE ${last_note})
+  set(line "${notes_${i}}")
   if(line MATCHES "^## ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
     set(version ${CMAKE_MATCH_1})
     set(day ${CMAKE_MATCH_2})
@@ -74,7 +68,7 @@ while(NOT notes STREQUAL "")
   else()
     message(FATAL_ERROR "CHANGELOG.md: not an item nor its continuation: \"${line}\"")
   endif()
-endwhile()
+endforeach()
 if(entry_version STREQUAL "")
   message(FATAL_ERROR "CHANGELOG.md: no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\"")
 endif()
@@ -124,7 +118,8 @@ foreach(page ${scatrix_man_pages})
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${page}>
             -DPAGE=${scatrix_doc}/man/${page}.1.in -DOUTPUT=${scatrix_doc}/man/${page}.1
             -P ${PROJECT_SOURCE_DIR}/cmake/man_options.cmake
-    DEPENDS ${page} ${scatrix_doc}/man/${page}.1.in ${PROJECT_SOURCE_DIR}/cmake/man_options.cmake)
+    DEPENDS ${page} ${scatrix_doc}/man/${page}.1.in ${PROJECT_SOURCE_DIR}/cmake/man_options.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/split_lines.cmake)
   add_custom_command(OUTPUT ${scatrix_doc}/man/${page}.1.gz
     COMMAND gzip -9nkf ${page}.1
     WORKING_DIRECTORY ${scatrix_doc}/man
