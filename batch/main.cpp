@@ -134,7 +134,7 @@ constexpr OptionRow kOptions[] = {
      "the three pictures placed as in the window (needs libscatrix_picture.so\n"
      "beside the program or in ../lib/scatrix beside it)"},
     {"version", "", SetVersion, "the version, then exit"},
-    {"help", "", SetHelp, "this text"},
+    {"help", "", SetHelp, "the usage and the options, then exit"},
 };
 
 // Every set-up option is a row of the table, once.

@@ -1,7 +1,8 @@
 # Installed layout: the programs in bin/, the picture module in a private lib/scatrix/ (which
 # scatrix-batch looks in), the data file, the translations and the icon in share/scatrix, the
 # desktop entry, the AppStream metainfo, the icons and the man pages in their standard folders,
-# the README, the teachers' guide, the changelog and the copyright file in share/doc/scatrix.
+# the README, the changelog and the copyright file in share/doc/scatrix, the teachers' guide and
+# the lessons in share/doc/scatrix/docs.
 # Each program finds its data as ../share/scatrix/material.dat from its own folder.
 #
 # The version is project(VERSION) alone. The release notes are CHANGELOG.md: its newest entry
@@ -29,23 +30,17 @@ function(scatrix_format_day day format out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# CHANGELOG.md, line by line (not as a CMake list: a line may hold ";" or "["), into the
-# Debian changelog and the AppStream <release> elements.
+# CHANGELOG.md, line by line, into the Debian changelog and the AppStream <release> elements.
+include(${PROJECT_SOURCE_DIR}/cmake/split_lines.cmake)
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md notes)
+scatrix_split_lines("${notes}" notes)
 set(debian_changelog "")
 set(SCATRIX_APPSTREAM_RELEASES "")
 set(entry_version "")
 set(entry_trailer "")
-while(NOT notes STREQUAL "")
-  string(FIND "${notes}" "\n" end)
-  if(end EQUAL -1)
-    set(line "${notes}")
-    set(notes "")
-  else()
-    string(SUBSTRING "${notes}" 0 ${end} line)
-    math(EXPR end "${end} + 1")
-    string(SUBSTRING "${notes}" ${end} -1 notes)
-  endif()
+math(EXPR last_note "${notes_count} - 1")
+foreach(i RANGE ${last_note})
+  set(line "${notes_${i}}")
   if(line MATCHES "^## ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
     set(version ${CMAKE_MATCH_1})
     set(day ${CMAKE_MATCH_2})
@@ -73,7 +68,7 @@ while(NOT notes STREQUAL "")
   else()
     message(FATAL_ERROR "CHANGELOG.md: not an item nor its continuation: \"${line}\"")
   endif()
-endwhile()
+endforeach()
 if(entry_version STREQUAL "")
   message(FATAL_ERROR "CHANGELOG.md: no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\"")
 endif()
@@ -105,29 +100,45 @@ string(STRIP "${CMAKE_MATCH_2}" licence)
 set(SCATRIX_DATA_LICENSE_TEXT "  ${licence}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${scatrix_doc}/copyright @ONLY)
 
-# The man pages carry the version and the release month; they and the changelog are installed
-# compressed, as Debian's policy asks (gzip -9n: the same bytes on every build).
+# The man pages carry the version and the release month, and the option list of their
+# program's --help (cmake/man_options.cmake); they and the changelog are installed compressed,
+# as Debian's policy asks (gzip -9n: the same bytes on every build).
 set(scatrix_compressed ${scatrix_doc}/changelog.gz)
 add_custom_command(OUTPUT ${scatrix_doc}/changelog.gz
   COMMAND gzip -9nkf changelog
   WORKING_DIRECTORY ${scatrix_doc}
   DEPENDS ${scatrix_doc}/changelog)
-foreach(page scatrix scatrix-batch)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${scatrix_doc}/man/${page}.1 @ONLY)
+set(scatrix_man_pages scatrix-batch)
+if(SCATRIX_BUILD_QT)
+  list(APPEND scatrix_man_pages scatrix)
+endif()
+foreach(page ${scatrix_man_pages})
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${scatrix_doc}/man/${page}.1.in @ONLY)
+  add_custom_command(OUTPUT ${scatrix_doc}/man/${page}.1
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${page}>
+            -DPAGE=${scatrix_doc}/man/${page}.1.in -DOUTPUT=${scatrix_doc}/man/${page}.1
+            -P ${PROJECT_SOURCE_DIR}/cmake/man_options.cmake
+    DEPENDS ${page} ${scatrix_doc}/man/${page}.1.in ${PROJECT_SOURCE_DIR}/cmake/man_options.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/split_lines.cmake)
   add_custom_command(OUTPUT ${scatrix_doc}/man/${page}.1.gz
     COMMAND gzip -9nkf ${page}.1
     WORKING_DIRECTORY ${scatrix_doc}/man
     DEPENDS ${scatrix_doc}/man/${page}.1)
   list(APPEND scatrix_compressed ${scatrix_doc}/man/${page}.1.gz)
+  install(FILES ${scatrix_doc}/man/${page}.1.gz DESTINATION share/man/man1)
 endforeach()
 add_custom_target(scatrix_compressed_docs ALL DEPENDS ${scatrix_compressed})
 
 install(TARGETS scatrix-batch RUNTIME DESTINATION bin)
 install(FILES data/material.dat DESTINATION share/scatrix)
-install(FILES ${scatrix_doc}/man/scatrix.1.gz ${scatrix_doc}/man/scatrix-batch.1.gz
-  DESTINATION share/man/man1)
-install(FILES README.md docs/teachers.md ${scatrix_doc}/copyright ${scatrix_doc}/changelog.gz
+install(FILES README.md ${scatrix_doc}/copyright ${scatrix_doc}/changelog.gz
   DESTINATION share/doc/scatrix)
+# The guides for teachers keep their places beside the README, so the links between them, and
+# to their pictures, hold in the installed copy as in the repository.
+install(FILES docs/teachers.md docs/lessons.md docs/lessons.ja.md docs/window-ja.png
+  docs/window-en.png docs/page-ja.png docs/page-en.png DESTINATION share/doc/scatrix/docs)
+install(DIRECTORY docs/lessons DESTINATION share/doc/scatrix/docs
+  FILES_MATCHING PATTERN "*.png" PATTERN "*.csv")
 if(SCATRIX_BUILD_QT)
   install(FILES ${PROJECT_BINARY_DIR}/org.scatrix.Scatrix.metainfo.xml DESTINATION share/metainfo)
 endif()

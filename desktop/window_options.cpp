@@ -26,7 +26,7 @@ constexpr std::string_view kHelpStart =
 
 constexpr std::string_view kHelpEnd =
     "  --version        the version, then exit\n"
-    "  --help           this text, then exit\n"
+    "  --help           the usage and the options, then exit\n"
     "\n"
     "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
     "\n"

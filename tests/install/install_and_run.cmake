@@ -1,8 +1,10 @@
 # Installs the build into a fresh prefix (or unpacks its Debian package there) and runs both
 # installed programs from an empty working directory: each must find its data, its picture
-# module and its translations from where it is installed. The package must also pass lintian
-# without an error or a warning, and carry the Maintainer it was configured with.
-#   cmake -DBUILD=<build dir> -DSCRATCH=<dir>
+# module and its translations from where it is installed. The teachers' guide and the lessons
+# keep their links to each other and to their pictures; each man page lists every option of its
+# program's usage line. The package must also pass lintian without an error or a warning, and
+# carry the Maintainer it was configured with.
+#   cmake -DBUILD=<build dir> -DSCRATCH=<dir> -DPYTHON=<python3>
 #         [-DDEB=1 -DVERSION=<version> -DMAINTAINER=<field> -DLINTIAN=<lintian>]
 #         -P install_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -56,10 +58,34 @@ foreach(file bin/scatrix bin/scatrix-batch lib/scatrix/libscatrix_picture.so
         share/icons/hicolor/scalable/apps/scatrix.svg share/icons/hicolor/48x48/apps/scatrix.png
         share/man/man1/scatrix.1.gz share/man/man1/scatrix-batch.1.gz
         share/doc/scatrix/copyright share/doc/scatrix/changelog.gz share/doc/scatrix/README.md
-        share/doc/scatrix/teachers.md)
+        share/doc/scatrix/docs/teachers.md share/doc/scatrix/docs/lessons.md)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
+endforeach()
+
+get_filename_component(tests "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
+execute_process(COMMAND ${PYTHON} ${tests}/docs/check_links.py "${prefix}/share/doc/scatrix"
+                        docs/teachers.md docs/lessons.md docs/lessons.ja.md
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed guides: ${out}${err}")
+endif()
+
+foreach(program scatrix scatrix-batch)
+  execute_process(COMMAND "${prefix}/bin/${program}" --help OUTPUT_VARIABLE usage)
+  execute_process(COMMAND gzip -dc "${prefix}/share/man/man1/${program}.1.gz" OUTPUT_VARIABLE page)
+  string(REGEX MATCH "^usage: [^\n]*" usage "${usage}")
+  string(REGEX MATCHALL "--[a-z-]+" options "${usage}")
+  if(options STREQUAL "")
+    message(FATAL_ERROR "${program} --help shows no option")
+  endif()
+  foreach(option IN LISTS options)
+    string(REPLACE "-" "\\\\-" roff "${option}")
+    if(NOT page MATCHES "\\.TP\n\\\\fB${roff}\\\\fR")
+      message(FATAL_ERROR "man ${program} does not describe ${option}")
+    endif()
+  endforeach()
 endforeach()
 
 execute_process(COMMAND "${prefix}/bin/scatrix-batch" --photons 20 --clock 10:00:00
