@@ -243,6 +243,7 @@ void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rg
   top = std::max(top, 0);
   right = std::min(right, width_ - 1);
   bottom = std::min(bottom, height_ - 1);
+  if (left > right) return;
   for (int y = top; y <= bottom; ++y) {
     std::uint32_t* row = Row(y);
     std::fill(row + left, row + right + 1, kOpaque | rgb);
@@ -258,18 +259,33 @@ void Raster::Blit(const Raster& source, int x, int y) {
   }
 }
 
-void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, int ring) {
+int DeviceEdge(int pixel, double scale) { return static_cast<int>(std::lround(pixel * scale)); }
+
+std::array<BorderSide, 8> SunkenBorder(const layout::PixelRect& outer, double scale) {
   namespace c = window_colour;
-  const auto bevel = [&](int inset, std::uint32_t topLeft, std::uint32_t bottomRight) {
-    const int l = outer.left + inset, t = outer.top + inset;
-    const int r = outer.Right() - 1 - inset, b = outer.Bottom() - 1 - inset;
-    raster.FillRect(l, t, r, t + ring - 1, topLeft);
-    raster.FillRect(l, t, l + ring - 1, b, topLeft);
-    raster.FillRect(l, b - ring + 1, r, b, bottomRight);
-    raster.FillRect(r - ring + 1, t, r, b, bottomRight);
+  const auto edge = [scale](int pixel) { return DeviceEdge(pixel, scale); };
+  std::array<BorderSide, 8> sides{};
+  const auto ring = [&](int inset, std::uint32_t topLeft, std::uint32_t bottomRight) {
+    // The ring's first and last device pixel on each side of the box.
+    const int l0 = edge(outer.left + inset), l1 = edge(outer.left + inset + 1) - 1;
+    const int t0 = edge(outer.top + inset), t1 = edge(outer.top + inset + 1) - 1;
+    const int r0 = edge(outer.Right() - inset - 1), r1 = edge(outer.Right() - inset) - 1;
+    const int b0 = edge(outer.Bottom() - inset - 1), b1 = edge(outer.Bottom() - inset) - 1;
+    BorderSide* side = &sides[4 * static_cast<std::size_t>(inset)];
+    side[0] = {l0, t0, r1, t1, topLeft};
+    side[1] = {l0, t0, l1, b1, topLeft};
+    side[2] = {l0, b0, r1, b1, bottomRight};
+    side[3] = {r0, t0, r1, b1, bottomRight};
   };
-  bevel(0, c::kBevelShadow, c::kBevelLight);
-  bevel(ring, c::kBevelDark, c::kBevelMidlight);
+  ring(0, c::kBevelShadow, c::kBevelLight);
+  ring(1, c::kBevelDark, c::kBevelMidlight);
+  return sides;
+}
+
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale) {
+  for (const BorderSide& side : SunkenBorder(outer, scale)) {
+    raster.FillRect(side.left, side.top, side.right, side.bottom, side.rgb);
+  }
 }
 
 std::uint32_t PaletteArgb(int index) {
@@ -279,8 +295,9 @@ std::uint32_t PaletteArgb(int index) {
 RasterSurface::RasterSurface(const layout::Picture& picture, double scale)
     : picture_(picture),
       scale_(scale > 0.0 ? scale : 1.0),
-      raster_(static_cast<int>(std::lround(Inner().width * scale_)),
-              static_cast<int>(std::lround(Inner().height * scale_)), picture.background),
+      raster_(DeviceEdge(Inner().Right(), scale_) - DeviceEdge(Inner().left, scale_),
+              DeviceEdge(Inner().Bottom(), scale_) - DeviceEdge(Inner().top, scale_),
+              picture.background),
       innerWidth_(Inner().width),
       innerHeight_(Inner().height),
       scaleX_(innerWidth_ / picture.userWidth),
@@ -368,11 +385,13 @@ void RasterSurface::Clear() {
 
 Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
                        const RasterSurface& chart) {
-  Raster page(layout::kClientWidth, layout::kClientHeight, window_colour::kFace);
+  const double scale = plan.Scale();
+  Raster page(DeviceEdge(layout::kClientWidth, scale), DeviceEdge(layout::kClientHeight, scale),
+              window_colour::kFace);
   for (const RasterSurface* surface : {&plan, &side, &chart}) {
-    DrawSunkenBorder(page, surface->Outer());
+    DrawSunkenBorder(page, surface->Outer(), scale);
     const layout::PixelRect inner = surface->Inner();
-    page.Blit(surface->Pixels(), inner.left, inner.top);
+    page.Blit(surface->Pixels(), DeviceEdge(inner.left, scale), DeviceEdge(inner.top, scale));
   }
   return page;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -51,18 +52,33 @@ class Raster {
   std::vector<std::uint32_t> pixels_;
 };
 
-// The 2-pixel sunken border of a picture round the box `outer` (border included), `ring`
-// device pixels to each of its two rings: shadow and dark above and left, light and midlight
-// below and right, as the window's picture frames draw it.
-void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, int ring = 1);
+// The device pixel of a window pixel's edge at a scale: the edge's position times the scale,
+// rounded. The pictures and their borders are placed on the device pixels so.
+int DeviceEdge(int pixel, double scale);
+
+// One side of a ring of a border: device pixels, both corners included, and its colour.
+struct BorderSide {
+  int left, top, right, bottom;
+  std::uint32_t rgb;
+};
+
+// The 2-pixel sunken border of a picture round the box `outer` (window pixels, border included)
+// at `scale` device pixels a window pixel, as the window's picture frames draw it: shadow and
+// dark above and left, light and midlight below and right. Each ring is one window pixel wide,
+// its edges rounded to device pixels as the pictures' places are. Drawn in order, a later side
+// over an earlier one.
+std::array<BorderSide, 8> SunkenBorder(const layout::PixelRect& outer, double scale = 1.0);
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale = 1.0);
 
 // The colour of a palette index as 0xFFRRGGBB; indices outside wrap into the palette.
 std::uint32_t PaletteArgb(int index);
 
 // A drawing surface that draws into a Raster of its inner area: user coordinates, palette
 // colours, clipping in double, line widths scaled with the device pixels. `scale` device
-// pixels make one window pixel (1 for the design, 2 on a 2x screen); the raster's size is the
-// inner area's times the scale, rounded. Text goes to DrawText, which each shell provides.
+// pixels make one window pixel (1 for the design, 2 on a 2x screen); the raster covers the
+// device pixels between the inner area's edges in the window, each rounded (DeviceEdge), which
+// is the inner area's size times the scale, give or take a pixel. Text goes to DrawText, which
+// each shell provides.
 class RasterSurface : public DrawingSurface {
  public:
   RasterSurface(const layout::Picture& picture, double scale = 1.0);
@@ -113,8 +129,9 @@ class RasterSurface : public DrawingSurface {
   bool dirty_ = false;
 };
 
-// The three pictures as the window shows them: the client area in the window's face colour, each
-// picture's raster inside its sunken border at its place. Every surface must be at scale 1.
+// The three pictures as the window shows them at the surfaces' scale (all three the same): the
+// client area in the window's face colour, each picture's raster inside its sunken border at its
+// place.
 Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
                        const RasterSurface& chart);
 

@@ -110,7 +110,8 @@ def Type(browser, field, text):
 
 
 def CanvasPixels(browser, picture):
-    """RGB bytes of a canvas and its place in the form (left, top, width, height)."""
+    """RGB bytes of a canvas and its place in the form in device pixels (left, top, width,
+    height). The canvas must be shown at exactly its own pixels."""
     got = browser.run("""
       const canvas = document.getElementById(arguments[0]);
       const form = document.getElementById('Form2').getBoundingClientRect();
@@ -120,10 +121,14 @@ def CanvasPixels(browser, picture):
       for (let i = 0; i < data.length; i += 4) {
         s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
       }
-      return [btoa(s), Math.round(box.left - form.left), Math.round(box.top - form.top),
-              canvas.width, canvas.height, box.width];""", picture)
-    data, left, top, width, height, css_width = got
-    assert abs(css_width - width) < 0.01, 'canvas scaled: %s css px for %d' % (css_width, width)
+      const ratio = devicePixelRatio;
+      return [btoa(s), Math.round((box.left - form.left) * ratio),
+              Math.round((box.top - form.top) * ratio), canvas.width, canvas.height,
+              box.width * ratio, box.height * ratio];""", picture)
+    data, left, top, width, height, shown_width, shown_height = got
+    assert abs(shown_width - width) < 0.01 and abs(shown_height - height) < 0.01, (
+        'canvas scaled: shown at %s x %s device pixels for %d x %d' % (
+            shown_width, shown_height, width, height))
     return base64.b64decode(data), (left, top, width, height)
 
 
@@ -134,8 +139,8 @@ def PngCrop(path, box):
     return out.stdout
 
 
-def TextMasks(trace, picture, width, height):
-    """Pixel boxes of the text primitives drawn on a picture (generous: glyphs differ)."""
+def TextMasks(trace, picture, width, height, scale):
+    """Device pixel boxes of the text primitives drawn on a picture (generous: glyphs differ)."""
     ul, ut, uw, uh = EXTENTS[picture]
     masks = []
     with open(trace) as lines:
@@ -144,19 +149,21 @@ def TextMasks(trace, picture, width, height):
             if primitive['surface'] != picture or primitive['op'] != 'Text':
                 continue
             x, y = primitive['args']
-            px = int((x - ul) * (width / uw) // 1)
-            py = int((y - ut) * (height / uh) // 1)
-            masks.append((px - 2, py - 2, px + 13 * len(primitive['text']) + 6, py + 26))
+            px = (x - ul) * (width / uw)
+            py = (y - ut) * (height / uh)
+            masks.append((px - 2 * scale, py - 2 * scale,
+                          px + (13 * len(primitive['text']) + 6) * scale, py + 26 * scale))
     return masks
 
 
-def ComparePictures(browser, trace, png):
+def ComparePictures(browser, trace, png, scale=1):
+    """The canvases against the batch picture drawn at `scale`, outside the texts' boxes."""
     for picture in ('Picture1', 'Picture2', 'Picture3'):
         got, box = CanvasPixels(browser, picture)
         want = PngCrop(png, box)
         assert len(got) == len(want), '%s: %d bytes, %d expected' % (picture, len(got), len(want))
         width, height = box[2], box[3]
-        masks = TextMasks(trace, picture, width, height)
+        masks = TextMasks(trace, picture, width, height, scale)
         differing = []
         for i in range(0, len(got), 3):
             if got[i:i + 3] == want[i:i + 3]:
@@ -393,10 +400,11 @@ def test_sharp_at_scale_2(ctx, browser, site):
         assert ratio == 2 and (width, height) == (2 * css_width, 2 * css_height), sizes
 
 
-def test_run_equals_batch(ctx, browser, site):
-    clock = '09:15:30,09:15:31'
-    browser.open(site.origin + '/index.html?clock=' + clock)
-    WaitReady(browser)
+RUN_CLOCK = '09:15:30,09:15:31'
+
+
+def RunAsBatchDoes(browser):
+    """A run of 400 photons at 80 kV through a 15 cm phantom, not filled."""
     Type(browser, 'Text1', '80')
     Type(browser, 'Text6', '400')
     Type(browser, 'Text11', '15x')
@@ -404,12 +412,35 @@ def test_run_equals_batch(ctx, browser, site):
     browser.click('Command1')
     WaitCount(browser, 400)
     WaitIdle(browser)
-    want, png, trace = ctx.run_batch('run', '--kv', '80', '--photons', '400', '--thickness',
-                                     '15x', '--fill', '0', '--clock', clock)
+
+
+def BatchOfTheRun(ctx, name, *options):
+    return ctx.run_batch(name, '--kv', '80', '--photons', '400', '--thickness', '15x',
+                         '--fill', '0', '--clock', RUN_CLOCK, *options)
+
+
+def test_run_equals_batch(ctx, browser, site):
+    browser.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+    WaitReady(browser)
+    RunAsBatchDoes(browser)
+    want, png, trace = BatchOfTheRun(ctx, 'run')
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], (
         Fields(browser), want['fields'])
     ComparePictures(browser, trace, png)
     NoOutsideRequests(browser, site.origin)
+
+
+def test_run_at_scale_2_equals_batch_scale_2(ctx, browser, site):
+    """On a 2x screen the canvases are the batch picture of --scale 2, pixel for pixel."""
+    sharp = Browser(width=1100, height=1000, scale=2)
+    try:
+        sharp.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+        WaitReady(sharp)
+        RunAsBatchDoes(sharp)
+        _, png, trace = BatchOfTheRun(ctx, 'run-2x', '--scale', '2')
+        ComparePictures(sharp, trace, png, 2)
+    finally:
+        sharp.close()
 
 
 def test_nested_start_clear_and_answers(ctx, browser, site):
@@ -567,7 +598,8 @@ def test_file_url(ctx, browser, site):
 
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
-         test_sharp_at_scale_2, test_run_equals_batch, test_nested_start_clear_and_answers,
+         test_sharp_at_scale_2, test_run_equals_batch, test_run_at_scale_2_equals_batch_scale_2,
+         test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
          test_refused_clock_setting, test_file_url]
 
