@@ -5,7 +5,12 @@
 // of drawing one run's primitives (the median of the repetitions), the lines per photon, and a
 // checksum of the three rasters (equal between builds that draw the same pixels).
 //
-//   bench_raster [PHOTONS [REPETITIONS [SCALE]]]        (default 100000, 15 and 1)
+// Several scales, separated by commas, are timed side by side: each repetition draws at every
+// scale in turn, so that all see the machine alike, and each scale's line starts with scale=S
+// and ends with the ratio of its median to the first scale's.
+//
+//   bench_raster [PHOTONS [REPETITIONS [SCALE[,SCALE...]]]]   (default 100000, 15 and 1)
+//   bench_raster 20000 3 1,1.25,1.5,2
 
 #include <time.h>
 
@@ -58,12 +63,55 @@ std::uint64_t Checksum(const Raster& raster, std::uint64_t hash) {
   return hash;
 }
 
+// The scales of a comma-separated list; empty when one is not a positive number.
+std::vector<double> ParseScales(const char* text) {
+  std::vector<double> scales;
+  for (const char* p = text;;) {
+    char* end = nullptr;
+    const double scale = std::strtod(p, &end);
+    if (end == p || !(scale > 0.0) || (*end != ',' && *end != '\0')) return {};
+    scales.push_back(scale);
+    if (*end == '\0') return scales;
+    p = end + 1;
+  }
+}
+
+// The CPU seconds of each drawing of the recorded primitives at a scale (sorted), the
+// repetitions going round the scales, and the checksum of the scale's rasters.
+struct Timing {
+  std::vector<double> seconds;
+  std::uint64_t checksum = 0;
+};
+
+std::vector<Timing> TimeScales(const RecordingSurface (&recorded)[3],
+                               const std::vector<double>& scales, int repetitions) {
+  std::vector<Timing> timings(scales.size());
+  for (int rep = 0; rep < repetitions; ++rep) {
+    for (std::size_t k = 0; k < scales.size(); ++k) {
+      std::vector<RasterSurface> surfaces;
+      for (int i = 1; i <= 3; ++i) surfaces.emplace_back(layout::PictureAt(i), scales[k]);
+      const double began = CpuSeconds();
+      for (int i = 0; i < 3; ++i) Replay(recorded[i].primitives, surfaces[i]);
+      timings[k].seconds.push_back(CpuSeconds() - began);
+      std::uint64_t hash = 0xcbf29ce484222325ull;
+      for (const RasterSurface& s : surfaces) hash = Checksum(s.Pixels(), hash);
+      timings[k].checksum = hash;
+    }
+  }
+  for (Timing& t : timings) std::sort(t.seconds.begin(), t.seconds.end());
+  return timings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const long long photons = argc > 1 ? std::atoll(argv[1]) : 100000;
   const int repetitions = std::max(1, argc > 2 ? std::atoi(argv[2]) : 15);
-  const double scale = argc > 3 ? std::atof(argv[3]) : 1.0;
+  const std::vector<double> scales = ParseScales(argc > 3 ? argv[3] : "1");
+  if (scales.empty()) {
+    std::fprintf(stderr, "bench_raster: SCALE must be a positive number or a list like 1,2\n");
+    return 2;
+  }
   RecordingSurface recorded[3];
   NullPump pump;
   MemoryForm form;
@@ -79,22 +127,18 @@ int main(int argc, char** argv) {
     lines += std::count_if(r.primitives.begin(), r.primitives.end(),
                            [](const Primitive& p) { return p.op == Primitive::Op::Line; });
   }
-  std::vector<double> seconds;
-  std::uint64_t hash = 0;
-  for (int rep = 0; rep < repetitions; ++rep) {
-    std::vector<RasterSurface> surfaces;
-    for (int i = 1; i <= 3; ++i) surfaces.emplace_back(layout::PictureAt(i), scale);
-    const double began = CpuSeconds();
-    for (int i = 0; i < 3; ++i) Replay(recorded[i].primitives, surfaces[i]);
-    seconds.push_back(CpuSeconds() - began);
-    hash = 0xcbf29ce484222325ull;
-    for (const RasterSurface& s : surfaces) hash = Checksum(s.Pixels(), hash);
+  const std::vector<Timing> timings = TimeScales(recorded, scales, repetitions);
+  const auto median = [](const Timing& t) { return t.seconds[t.seconds.size() / 2]; };
+  for (std::size_t k = 0; k < scales.size(); ++k) {
+    const Timing& t = timings[k];
+    if (scales.size() > 1) std::printf("scale=%g ", scales[k]);
+    std::printf("photons=%lld draw_us_per_photon=%.4f min_us_per_photon=%.4f "
+                "lines_per_photon=%.3f checksum=%016llx",
+                static_cast<long long>(sim.state.TotalPhotons), 1e6 * median(t) / n,
+                1e6 * t.seconds.front() / n, static_cast<double>(lines) / n,
+                static_cast<unsigned long long>(t.checksum));
+    if (scales.size() > 1) std::printf(" ratio_to_first=%.2f", median(t) / median(timings[0]));
+    std::printf("\n");
   }
-  std::sort(seconds.begin(), seconds.end());
-  std::printf("photons=%lld draw_us_per_photon=%.4f min_us_per_photon=%.4f lines_per_photon=%.3f "
-              "checksum=%016llx\n",
-              static_cast<long long>(sim.state.TotalPhotons), 1e6 * seconds[seconds.size() / 2] / n,
-              1e6 * seconds.front() / n, static_cast<double>(lines) / n,
-              static_cast<unsigned long long>(hash));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -14,6 +15,9 @@ namespace scatrix {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+// The unit roundoff of double: a rounded sum, difference or product lies within this share of
+// the exact value.
+constexpr double kRoundoff = 0x1p-53;
 
 // floor(v) as an int, for |v| < 2^31: the truncation, one less when it rounded up.
 int ToPixel(double v) {
@@ -64,6 +68,579 @@ void Run(std::uint32_t* p, std::ptrdiff_t step, std::int64_t count, std::uint32_
   }
   for (; count > 0; --count, p += step) *p = pixel;
 }
+
+// Each pixel is sampled just above and left of its centre, which settles a centre lying
+// exactly on a wide pen's outline the way the scan converters of the toolkits do.
+constexpr double kSampleLeft = 1e-6;
+constexpr double kSampleUp = 1e-4;
+
+double SampleX(int x) { return x + 0.5 - kSampleLeft; }
+double SampleY(int y) { return y + 0.5 - kSampleUp; }
+
+// floor(v) for v clamped to [-2, size + 2]: beyond that range every bound of a wide line's
+// rows and columns falls off the image alike.
+int ClampedPixel(double v, int size) {
+  return ToPixel(std::clamp(v, -2.0, static_cast<double>(size) + 2.0));
+}
+
+// std::round: the nearest whole number, halves away from zero.
+double RoundHalfAway(double v) {
+  if (!(std::fabs(v) < 0x1p52)) return v;
+  const double whole = std::copysign(static_cast<double>(static_cast<std::int64_t>(v)), v);
+  return whole + std::copysign(static_cast<double>(std::fabs(v - whole) >= 0.5), v);
+}
+
+// The first x of [lo, hi] at which `holds` is true, hi + 1 if there is none, for a predicate
+// that is false up to some x and true from there on, searched outwards from `guess`.
+template <class Holds>
+[[gnu::noinline]] int SearchFirstHolding(int lo, int hi, int guess, const Holds& holds) {
+  // holds(f) is false and holds(t) true, lo - 1 and hi + 1 standing for the ends beyond.
+  int f = lo - 1, t = hi + 1;
+  bool down = true;
+  if (guess <= hi) {
+    if (holds(guess)) {
+      t = guess;
+    } else {
+      f = guess;
+      down = false;
+    }
+  }
+  for (int step = 1; t - f > 1; step *= 2) {
+    const int x = down ? std::max(f + 1, t - step) : std::min(t - 1, f + step);
+    const bool h = holds(x);
+    (h ? t : f) = x;
+    if (h != down) break;
+  }
+  while (t - f > 1) {
+    const int x = f + (t - f) / 2;
+    (holds(x) ? t : f) = x;
+  }
+  return t;
+}
+
+// SearchFirstHolding for 0 <= lo, settled by two tests when the guess, rounded down, is the
+// answer.
+template <class Holds>
+int FirstHolding(int lo, int hi, double guess, const Holds& holds) {
+  const int g = static_cast<int>(std::min(hi + 1.0, std::max(static_cast<double>(lo), guess)));
+  const bool before = holds(g - 1), at = holds(g);
+  if (((g == lo) | !before) & ((g > hi) | at)) return g;
+  return SearchFirstHolding(lo, hi, g, holds);
+}
+
+// The pixels first .. last of a row or column; empty when first > last.
+struct Span {
+  int first, last;
+  bool Empty() const { return first > last; }
+};
+
+// floor(v) for v clamped to [s.first + 0.5, s.last + 1.5], when v lies further than `slack`
+// from a whole number; -1 otherwise. A v within `slack` of the exact value w gives then the
+// first x of the span with x >= floor(w), s.last + 1 if none, whatever w beyond the clamps.
+int Settle(double v, Span s, double slack) {
+  const double c = std::min(s.last + 1.5, std::max(s.first + 0.5, v));
+  const int x = static_cast<int>(c);
+  const double part = c - x;
+  return x | -static_cast<int>(!((part > slack) & (part < 1.0 - slack)));
+}
+
+// Writes n >= 1 pixels `step` apart from p on: fours, then the last one to four by four stores
+// (some twice when fewer), so that the branches turn on n / 4 alone.
+[[gnu::always_inline]] inline void WriteRun(std::uint32_t* p, std::ptrdiff_t step, int n,
+                                            std::uint32_t pixel) {
+  for (; n > 4; n -= 4, p += 4 * step) {
+    p[0] = pixel;
+    p[step] = pixel;
+    p[2 * step] = pixel;
+    p[3 * step] = pixel;
+  }
+  p[0] = pixel;
+  p[(n - 1) * step] = pixel;
+  p[(n / 2) * step] = pixel;
+  p[((n - 1) / 2) * step] = pixel;
+}
+
+// Writes the span's pixels of a row.
+[[gnu::always_inline]] inline void FillSpan(std::uint32_t* row, Span s, std::uint32_t pixel) {
+  if (!s.Empty()) WriteRun(row + s.first, 1, s.last - s.first + 1, pixel);
+}
+
+// Two bounds along a run of rows (or columns), followed in fixed point of 32 bits: the
+// crossings at about the first pixel inside and the first past, each moving by its step; one
+// beyond [lowest, highest] is taken there. Next gives the bounds at the current step and steps
+// on; false when a crossing lies within `edge` of a pixel's edge, for the tests to settle.
+struct FixedCrossings {
+  std::int64_t first, firstStep, end, endStep, lowest, highest;
+  std::uint32_t edge;
+
+  bool Next(Span& s) {
+    std::int64_t a = first < lowest ? lowest : first;
+    a = a > highest ? highest : a;
+    std::int64_t b = end < lowest ? lowest : end;
+    b = b > highest ? highest : b;
+    first += firstStep;
+    end += endStep;
+    s = {static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
+    const std::uint32_t inner = 0u - 2 * edge;
+    return (static_cast<std::uint32_t>(a) - edge < inner) &
+           (static_cast<std::uint32_t>(b) - edge < inner);
+  }
+};
+
+// An edge of a wide line's band, from (px, py) along (ex, ey). A sample lies on its negative
+// side when ex * (sy - py) < ey * (sx - px), on its positive side when greater (the rounded
+// difference of the two has the sign of the exact one). Each product changes monotonically
+// with its sample coordinate, each rounded step being monotonic; so along a row an edge with
+// ey > 0 has its negative side from some pixel on, one with ey < 0 up to some pixel.
+struct BandEdge {
+  double px, py, ex, ey;
+  // Along a row the side turns at about the first pixel past the sample at which the two
+  // products meet, Guess(sy), which rounding keeps within `slack` of the exact crossing
+  // (1 where it is not known).
+  double crossing = 0.0, slope = 0.0, slack = 1.0;
+
+  double RowTerm(double sy) const { return ex * (sy - py); }
+  double ColumnTerm(int x) const { return ey * (SampleX(x) - px); }
+  double Guess(double sy) const { return crossing + (sy - py) * slope; }
+  // True when every pixel of the box has its sample on the negative side: the row term's
+  // largest value over the box lies in its top or bottom row, the column term's smallest in
+  // its left or right column.
+  bool NegativeOver(int left, int right, int top, int bottom) const {
+    return RowTerm(SampleY(ex > 0.0 ? bottom : top)) < ColumnTerm(ey > 0.0 ? left : right);
+  }
+  // The first pixel of the window in the row sampled at sy at which the sample's lying on the
+  // negative (kSign -1) or positive (1) side is kOn, window.last + 1 if there is none.
+  template <int kSign, bool kOn>
+  int Bound(double sy, Span window) const {
+    const double row = RowTerm(sy);
+    return FirstHolding(window.first, window.last, Guess(sy), [&](int x) {
+      const double column = ColumnTerm(x);
+      return (kSign < 0 ? row < column : row > column) == kOn;
+    });
+  }
+  // Bound for the negative side, from the guess when it settles it.
+  template <bool kOn>
+  int Settled(double sy, Span window) const {
+    const int x = Settle(Guess(sy), window, slack);
+    return x >= 0 ? x : Bound<-1, kOn>(sy, window);
+  }
+};
+
+// The edges that bound a row's band pixels on one side of them all: those whose side turns
+// to it along the row (from its first pixel on), those whose side it is up to its last pixel,
+// and those along the row (ey = 0), on it everywhere or nowhere.
+struct EdgeRoles {
+  int first[4], last[4], along[4];
+  int firsts = 0, lasts = 0, alongs = 0;
+};
+
+EdgeRoles Roles(const BandEdge (&edges)[4], int sign) {
+  EdgeRoles roles;
+  for (int i = 0; i < 4; ++i) {
+    if (edges[i].ey == 0.0) {
+      roles.along[roles.alongs++] = i;
+    } else if ((edges[i].ey > 0.0) == (sign < 0)) {
+      roles.first[roles.firsts++] = i;
+    } else {
+      roles.last[roles.lasts++] = i;
+    }
+  }
+  return roles;
+}
+
+// The pixels of the window in the row sampled at sy on the negative (kSign -1) or positive
+// (1) side of all four edges. Each edge bounds them from one end, so they are one run; each
+// bound is found from where the edge crosses the row and settled by the terms themselves.
+template <int kSign>
+Span BandRun(const BandEdge (&edges)[4], const EdgeRoles& roles, double sy, Span window) {
+  for (int k = 0; k < roles.alongs; ++k) {
+    const double row = edges[roles.along[k]].RowTerm(sy);
+    if (!(kSign < 0 ? row < 0.0 : row > 0.0)) return {0, -1};
+  }
+  Span s = window;
+  for (int k = 0; k < roles.firsts && !s.Empty(); ++k) {
+    s.first = std::max(s.first, edges[roles.first[k]].Bound<kSign, true>(sy, window));
+  }
+  for (int k = 0; k < roles.lasts && !s.Empty(); ++k) {
+    s.last = std::min(s.last, edges[roles.last[k]].Bound<kSign, false>(sy, window) - 1);
+  }
+  return s;
+}
+
+// The pixels of the window whose sample x gives (sx - cx)^2 + across < r2, for across < r2.
+// The square falls up to the first sample at or right of cx and rises from there, so the
+// pixels are one run, bounded by a search on each side of that sample; or straight from the
+// edges cx -+ h (h^2 = r2 - across) when they lie further than `slack` from a pixel's edge
+// (`slack` holding for h > 1/1024).
+Span DiscSpan(double cx, double across, double r2, Span window, double slack) {
+  const double half = std::sqrt(r2 - across);
+  if (half > 1.0 / 1024) {
+    const int first = Settle(cx - half + 0.5 + kSampleLeft, window, slack);
+    const int end = Settle(cx + half + 0.5 + kSampleLeft, window, slack);
+    if ((first >= 0) & (end >= 0)) return {first, end - 1};
+  }
+  const auto inside = [&](int x) {
+    const double e = SampleX(x) - cx;
+    return e * e + across < r2;
+  };
+  const int split = FirstHolding(window.first, window.last, cx + 0.5 + kSampleLeft,
+                                 [&](int x) { return SampleX(x) >= cx; });
+  const int first = FirstHolding(window.first, split - 1, cx - half + 0.5 + kSampleLeft, inside);
+  const int last = FirstHolding(split, window.last, cx + half + 0.5 + kSampleLeft,
+                                [&](int x) { return !inside(x); });
+  return {first, last - 1};
+}
+
+// A line `width` pixels wide with round caps drawn into a raster (Raster::WideLine): the
+// pixels whose sample lies in the pen's outline as a stroker gives it, a disc round each end
+// and the band between them with its corners on a grid of 1/64 pixel, within each row's
+// window: the part of the segment within r of the row, widened by r and a pixel.
+//
+// Bounds are found from where the outline crosses a row or column, and taken straight from a
+// computed crossing when it lies further from a pixel's edge than rounding can move it:
+// every rounding is within u (2^-53) of its result, and every result within `size` (the ends'
+// reach, the pen and the image) times the slopes involved, so a generous multiple of u times
+// those bounds the distance between a computed crossing and the exact one, and between the
+// exact crossing and the sample at which the tests turn.
+class WidePen {
+ public:
+  WidePen(Raster& raster, double x0, double y0, double x1, double y1, double width,
+          std::uint32_t pixel)
+      : raster_(raster), width_(raster.Width()), height_(raster.Height()), x0_(x0), y0_(y0),
+        x1_(x1), y1_(y1), dx_(x1 - x0), dy_(y1 - y0), r_(width / 2.0), r2_(r_ * r_),
+        pixel_(pixel) {}
+
+  void Draw() {
+    const double length = std::sqrt(dx_ * dx_ + dy_ * dy_);
+    // A wide pen draws nothing for a line of no length.
+    if (!(length > 0.0)) return;
+    double band[4][2] = {};
+    const double nx = -dy_ / length * r_, ny = dx_ / length * r_;
+    const double corners[4][2] = {
+        {x0_ + nx, y0_ + ny}, {x1_ + nx, y1_ + ny}, {x1_ - nx, y1_ - ny}, {x0_ - nx, y0_ - ny}};
+    for (int i = 0; i < 4; ++i) {
+      for (int k = 0; k < 2; ++k) band[i][k] = RoundHalfAway(corners[i][k] * 64.0) / 64.0;
+    }
+    // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
+    const double reach =
+        std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
+    const bool settles = reach < kReach && r_ < 64.0;
+    // A sample further than 2^-20 above or below every corner lies outside the band: the
+    // tests' rounding moves an edge by less than that.
+    if (settles) {
+      bandTop_ = std::min({band[0][1], band[1][1], band[2][1], band[3][1]}) - 0x1p-20;
+      bandBottom_ = std::max({band[0][1], band[1][1], band[2][1], band[3][1]}) + 0x1p-20;
+    }
+    size_ = 1.0 + reach + r_ + width_ + height_;
+    // A disc's computed edge lies within 2 u r2 / h + 16 u (size + r + 2) of the sample at
+    // which its test turns; four times that for h > 1/1024.
+    discSlack_ = settles ? kRoundoff * (8192.0 * r2_ + 64.0 * (size_ + r_ + 2.0)) : 1.0;
+    for (int i = 0; i < 4; ++i) {
+      const double* p = band[i];
+      const double* q = band[(i + 1) % 4];
+      BandEdge& e = edges_[i];
+      e = {p[0], p[1], q[0] - p[0], q[1] - p[1]};
+      // The column term meets the row term at sx = px + (sy - py) * ex / ey.
+      if (e.ey != 0.0) {
+        e.crossing = e.px + 0.5 + kSampleLeft;
+        e.slope = e.ex / e.ey;
+        if (settles) e.slack = 256.0 * kRoundoff * size_ * (1.0 + std::fabs(e.slope));
+      }
+    }
+    // Edges 0 and 2 are the band's sides; crossing the rows from opposite sides (ey of
+    // opposite signs), as they do unless the line runs (almost) along a row, they bound each
+    // row's pixels from the left and the right.
+    if (edges_[0].ey != 0.0 && edges_[2].ey != 0.0 &&
+        (edges_[0].ey > 0.0) != (edges_[2].ey > 0.0)) {
+      from_ = edges_[0].ey > 0.0 ? &edges_[0] : &edges_[2];
+      to_ = edges_[0].ey > 0.0 ? &edges_[2] : &edges_[0];
+    }
+    // The end edges 1 and 3 bound them so too, unless the line runs (almost) down a column.
+    if (edges_[1].ey != 0.0 && edges_[3].ey != 0.0 &&
+        (edges_[1].ey > 0.0) != (edges_[3].ey > 0.0)) {
+      endFrom_ = edges_[1].ey > 0.0 ? &edges_[1] : &edges_[3];
+      endTo_ = edges_[1].ey > 0.0 ? &edges_[3] : &edges_[1];
+    }
+    top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, height_));
+    bottom_ = std::min(height_ - 1, ClampedPixel(std::max(y0_, y1_) + r_, height_));
+    const Span middle = from_ && settles ? Middle() : Span{0, -1};
+    for (int y = top_; y < std::min(middle.first, bottom_ + 1); ++y) GeneralRow(y);
+    for (int y = std::max(middle.last + 1, top_); y <= bottom_; ++y) GeneralRow(y);
+  }
+
+ private:
+  static constexpr double kReach = 4194304.0;
+
+  void Fill(int y, Span s) { FillSpan(raster_.Row(y), s, pixel_); }
+
+  // The part of the segment within r of the row sampled at sy, widened by r, bounds the row's
+  // pixels.
+  Span Window(double sy) const {
+    double t0 = 0.0, t1 = 1.0;
+    if (dy_ != 0.0) {
+      const double ta = (sy - r_ - y0_) / dy_, tb = (sy + r_ - y0_) / dy_;
+      t0 = std::max(0.0, std::min(ta, tb));
+      t1 = std::min(1.0, std::max(ta, tb));
+      if (t0 > t1) t0 = t1 = (std::fabs(sy - y0_) < std::fabs(sy - y1_) ? 0.0 : 1.0);
+    }
+    const double xa = x0_ + t0 * dx_, xb = x0_ + t1 * dx_;
+    return {std::max(0, ClampedPixel(std::min(xa, xb) - r_, width_) - 1),
+            std::min(width_ - 1, ClampedPixel(std::max(xa, xb) + r_, width_) + 1)};
+  }
+
+  // Any row: its window, the band's run in it and the discs'.
+  void GeneralRow(int y) {
+    const double sy = SampleY(y);
+    const double e0 = sy - y0_, e1 = sy - y1_;
+    const double across0 = e0 * e0, across1 = e1 * e1;
+    const bool disc0 = across0 < r2_, disc1 = across1 < r2_;
+    if (!disc0 && !disc1 && (sy < bandTop_ || sy > bandBottom_)) return;
+    const Span window = Window(sy);
+    if (window.Empty()) return;
+    // A row with pixels on the negative side of all four edges has none on the positive side,
+    // nor one where the sides' negative sides meet: each edge's pixels on the one are the
+    // complement of those on the other.
+    Span s;
+    bool positiveToo = true;
+    if (from_) {
+      s = {from_->Settled<true>(sy, window), to_->Settled<false>(sy, window) - 1};
+      positiveToo = s.first > s.last + 1;
+      if (endFrom_) {
+        s.first = std::max(s.first, endFrom_->Settled<true>(sy, window));
+        s.last = std::min(s.last, endTo_->Settled<false>(sy, window) - 1);
+      } else {
+        for (const BandEdge* e : {&edges_[1], &edges_[3]}) {
+          if (s.Empty()) break;
+          if (e->ey > 0.0) {
+            s.first = std::max(s.first, e->Settled<true>(sy, window));
+          } else if (e->ey < 0.0) {
+            s.last = std::min(s.last, e->Settled<false>(sy, window) - 1);
+          } else if (!(e->RowTerm(sy) < 0.0)) {
+            s = {0, -1};
+          }
+        }
+      }
+    } else {
+      s = BandRun<-1>(edges_, Roles(edges_, -1), sy, window);
+    }
+    if (s.Empty() && positiveToo) s = BandRun<1>(edges_, Roles(edges_, 1), sy, window);
+    Fill(y, s);
+    // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
+    // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
+    if (disc0) Fill(y, DiscSpan(x0_, across0, r2_, window, discSlack_));
+    if (disc1) Fill(y, DiscSpan(x1_, across1, r2_, window, discSlack_));
+  }
+
+  // The pixels of the row sampled at sy between the band's sides, on the image.
+  Span BetweenSides(double sy) const {
+    const Span image{0, width_ - 1};
+    return {from_->Settled<true>(sy, image), to_->Settled<false>(sy, image) - 1};
+  }
+
+  // Draws the rows of the middle, between the discs' reaches, and returns them (none for a
+  // line it does not take). There a row's pixels are those between the band's two sides: the
+  // window and the end edges leave them whole, which the line as a whole settles. The sides'
+  // crossings move by their slopes from row to row, or by the inverse from column to column.
+  Span Middle() {
+    constexpr Span kNone{0, -1};
+    Span rows = MiddleRows();
+    if (rows.Empty()) return kNone;
+    const double rowSlope = std::max(std::fabs(from_->slope), std::fabs(to_->slope));
+    const double windowSlope = std::fabs(dx_ / dy_);
+    const double slack = 256.0 * kRoundoff * size_ * (1.0 + rowSlope + windowSlope);
+    if (!(slack < 1e-3) || !WindowLeavesSides(rows, slack)) return kNone;
+    // The end edges, which close the band in the discs' rows, must have the middle's pixels
+    // on their inner side: the box of the pixels between the sides in the first to the last
+    // row, which the sides' monotonic bounds in those two rows give, settles that at one of
+    // its corners.
+    const Span first = BetweenSides(SampleY(rows.first)), last = BetweenSides(SampleY(rows.last));
+    const Span box{std::min(first.first, last.first), std::max(first.last, last.last)};
+    if (box.Empty()) return rows;
+    if (!edges_[1].NegativeOver(box.first, box.last, rows.first, rows.last) ||
+        !edges_[3].NegativeOver(box.first, box.last, rows.first, rows.last)) {
+      return kNone;
+    }
+    if (std::fabs(dy_) > std::fabs(dx_) && ByColumns(rows, box)) return rows;
+    // Followed in fixed point with 2^-32 of a pixel, truncated at the start and at each
+    // step, a crossing moves away from the exact one by 2^-32 a row more, plus the rounding
+    // of the slope.
+    constexpr double kUnit = 0x1p32;
+    const int count = rows.last - rows.first + 1;
+    const double margin = slack + (1.0 + count) / kUnit + count * kRoundoff * (1.0 + rowSlope);
+    const double sy = SampleY(rows.first);
+    for (const BandEdge* e : {from_, to_}) {
+      const double start = e->Guess(sy), end = start + (count - 1) * e->slope;
+      if (!(std::max(std::fabs(start), std::fabs(end)) < kReach)) return kNone;
+    }
+    SideRows(rows, static_cast<std::int64_t>(from_->Guess(sy) * kUnit),
+             static_cast<std::int64_t>(from_->slope * kUnit),
+             static_cast<std::int64_t>(to_->Guess(sy) * kUnit),
+             static_cast<std::int64_t>(to_->slope * kUnit),
+             static_cast<std::uint32_t>(std::ceil(margin * kUnit)));
+    return rows;
+  }
+
+  // The rows' pixels between the sides, whose crossings start at `left` and `right` in fixed
+  // point of 32 bits and move by their steps a row. A crossing left of the image's first
+  // pixel's centre, or right of its last, is taken there: the bound is the first pixel, or the
+  // one past the last, all the same.
+  [[gnu::noinline]] void SideRows(Span rows, std::int64_t left, std::int64_t leftStep,
+                                  std::int64_t right, std::int64_t rightStep,
+                                  std::uint32_t edge) {
+    FixedCrossings crossings{left,
+                             leftStep,
+                             right,
+                             rightStep,
+                             std::int64_t{1} << 31,
+                             (std::int64_t{width_} << 32) + (std::int64_t{1} << 31),
+                             edge};
+    const std::uint32_t pixel = pixel_;
+    const std::ptrdiff_t stride = width_;
+    std::uint32_t* row = raster_.Row(rows.first);
+    for (int y = rows.first; y <= rows.last; ++y, row += stride) {
+      Span s;
+      if (!crossings.Next(s)) [[unlikely]] {
+        s = BetweenSides(SampleY(y));
+      }
+      FillSpan(row, s, pixel);
+    }
+  }
+
+  // Draws the middle rows' pixels between the sides column by column, for a steep line whose
+  // sides bound each column's rows from above and below (ex of opposite signs): in column x a
+  // side's inner rows are those before, or from, the first row past the sample at which its
+  // row term meets the column term, at about py + 0.5 + kUp + (x + 0.5 - kLeft - px) ey / ex,
+  // followed from column to column in fixed point as the rows' crossings are. False, drawing
+  // nothing, for a line it does not take.
+  bool ByColumns(Span rows, Span columns) {
+    const BandEdge* upper = from_->ex > 0.0 ? from_ : to_->ex > 0.0 ? to_ : nullptr;
+    const BandEdge* lower = from_->ex < 0.0 ? from_ : to_->ex < 0.0 ? to_ : nullptr;
+    if (!upper || !lower) return false;
+    const double lowerSlope = lower->ey / lower->ex, upperSlope = upper->ey / upper->ex;
+    const double columnSlope = std::max(std::fabs(lowerSlope), std::fabs(upperSlope));
+    const double slack = 256.0 * kRoundoff * size_ * (1.0 + columnSlope);
+    if (!(slack < 1e-3)) return false;
+    const int left = std::max(0, columns.first), right = std::min(width_ - 1, columns.last);
+    if (left > right) return true;
+    constexpr double kUnit = 0x1p32;
+    const int count = right - left + 1;
+    const double margin =
+        slack + (1.0 + count) / kUnit + count * kRoundoff * (1.0 + columnSlope);
+    const auto start = [&](const BandEdge& e, double slope) {
+      return e.py + 0.5 + kSampleUp + (0.5 - kSampleLeft - e.px) * slope + left * slope;
+    };
+    const double lowerStart = start(*lower, lowerSlope), upperStart = start(*upper, upperSlope);
+    for (const double v : {lowerStart, upperStart, lowerStart + (count - 1) * lowerSlope,
+                           upperStart + (count - 1) * upperSlope}) {
+      if (!(std::fabs(v) < 1073741824.0)) return false;
+    }
+    ColumnRuns(rows, {left, right}, static_cast<std::int64_t>(lowerStart * kUnit),
+               static_cast<std::int64_t>(lowerSlope * kUnit),
+               static_cast<std::int64_t>(upperStart * kUnit),
+               static_cast<std::int64_t>(upperSlope * kUnit),
+               static_cast<std::uint32_t>(std::ceil(margin * kUnit)), *lower, *upper);
+    return true;
+  }
+
+  // The columns' runs of rows between the sides, whose crossings start at `top` and `bottom`
+  // (the first row inside the lower side, the first past the upper side) in fixed point of
+  // 32 bits and move by their steps a column. A crossing above the first row's centre, or
+  // below the last's, is taken there.
+  [[gnu::noinline]] void ColumnRuns(Span rows, Span columns, std::int64_t top,
+                                    std::int64_t topStep, std::int64_t bottom,
+                                    std::int64_t bottomStep, std::uint32_t edge,
+                                    const BandEdge& lower, const BandEdge& upper) {
+    FixedCrossings crossings{top,
+                             topStep,
+                             bottom,
+                             bottomStep,
+                             (std::int64_t{rows.first} << 32) + (std::int64_t{1} << 31),
+                             (std::int64_t{rows.last + 1} << 32) + (std::int64_t{1} << 31),
+                             edge};
+    const std::uint32_t pixel = pixel_;
+    const std::ptrdiff_t stride = width_;
+    std::uint32_t* const image = raster_.Row(0);
+    for (int x = columns.first; x <= columns.last; ++x) {
+      Span s;
+      if (!crossings.Next(s)) [[unlikely]] {
+        s = ColumnBetweenSides(x, rows, lower, upper);
+      }
+      if (!s.Empty()) WriteRun(image + s.first * stride + x, stride, s.last - s.first + 1, pixel);
+    }
+  }
+
+  // The rows of `rows` in column x inside both sides, found by the tests.
+  Span ColumnBetweenSides(int x, Span rows, const BandEdge& lower, const BandEdge& upper) const {
+    const double lowerColumn = lower.ColumnTerm(x), upperColumn = upper.ColumnTerm(x);
+    const auto crossing = [&](const BandEdge& e) {
+      return e.py + 0.5 + kSampleUp + (x + 0.5 - kSampleLeft - e.px) * (e.ey / e.ex);
+    };
+    return {FirstHolding(rows.first, rows.last, crossing(lower),
+                         [&](int y) { return lower.RowTerm(SampleY(y)) < lowerColumn; }),
+            FirstHolding(rows.first, rows.last, crossing(upper),
+                         [&](int y) { return !(upper.RowTerm(SampleY(y)) < upperColumn); }) -
+                1};
+  }
+
+  // The rows between the discs' reaches, where the window is the segment's part within r of
+  // the row untrimmed (its parameters lie in [0, 1]) and no disc reaches: going from either
+  // end, each condition once met holds on, so the rows are one run.
+  Span MiddleRows() const {
+    if (dy_ == 0.0) return {0, -1};
+    const double low = dy_ > 0.0 ? -r_ : r_;
+    // (sy + low - y0) / dy >= 0: the quotient has the signs' product, or is zero.
+    const auto pastStart = [&](int y) {
+      const double sy = SampleY(y), e = sy - y0_, n = sy + low - y0_;
+      return (n == 0.0 || (n > 0.0) == (dy_ > 0.0)) && !(e * e < r2_);
+    };
+    const auto beforeEnd = [&](int y) {
+      const double sy = SampleY(y), e = sy - y1_;
+      return (sy - low - y0_) / dy_ <= 1.0 && !(e * e < r2_);
+    };
+    if (dy_ > 0.0) {
+      return {FirstHolding(top_, bottom_, y0_ - low + 0.5, pastStart),
+              FirstHolding(top_, bottom_, y1_ + low + 0.5, [&](int y) { return !beforeEnd(y); }) -
+                  1};
+    }
+    return {FirstHolding(top_, bottom_, y1_ + low + 0.5, beforeEnd),
+            FirstHolding(top_, bottom_, y0_ - low + 0.5, [&](int y) { return !pastStart(y); }) -
+                1};
+  }
+
+  // True when in each of the rows the window leaves the pixels between the sides whole: its
+  // left end, floor(mL) - 1, at most the first pixel inside the left side (mL < first + 2,
+  // which mL <= crossing + 1 ensures), its right end, floor(mR) + 1, at least the last pixel
+  // inside the right side (mR >= last - 1, which mR >= crossing - 2 ensures). The margins are
+  // linear in the row's sample, so the two end rows settle them.
+  bool WindowLeavesSides(Span rows, double slack) const {
+    const double low = dy_ > 0.0 ? -r_ : r_;
+    const double leftOffset = dx_ >= 0.0 ? low : -low;
+    const double windowSlope = dx_ / dy_;
+    for (int y : {rows.first, rows.last}) {
+      const double sy = SampleY(y);
+      const double mL = x0_ + (sy + leftOffset - y0_) * windowSlope - r_;
+      const double mR = x0_ + (sy - leftOffset - y0_) * windowSlope + r_;
+      if (!(from_->Guess(sy) + 1.0 - mL >= slack) || !(mR + 2.0 - to_->Guess(sy) >= slack)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Raster& raster_;
+  const int width_, height_;
+  const double x0_, y0_, x1_, y1_, dx_, dy_, r_, r2_;
+  const std::uint32_t pixel_;
+  double size_ = 0.0, discSlack_ = 1.0;
+  double bandTop_ = -HUGE_VAL, bandBottom_ = HUGE_VAL;
+  BandEdge edges_[4] = {};
+  // The sides bounding each row from the left and the right, when they do.
+  const BandEdge* from_ = nullptr;
+  const BandEdge* to_ = nullptr;
+  const BandEdge* endFrom_ = nullptr;
+  const BandEdge* endTo_ = nullptr;
+  int top_ = 0, bottom_ = -1;
+};
 
 }  // namespace
 
@@ -159,83 +736,7 @@ void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
 
 void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
                       std::uint32_t rgb) {
-  const std::uint32_t pixel = kOpaque | rgb;
-  const double r = width / 2.0;
-  const double r2 = r * r;
-  // The pen's outline as a stroker gives it: a disc round each end and the band between them,
-  // whose corners lie on a grid of 1/64 pixel.
-  const double dx = x1 - x0;
-  const double dy = y1 - y0;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  // A wide pen draws nothing for a line of no length.
-  if (!(length > 0.0)) return;
-  double band[4][2] = {};
-  {
-    const double nx = -dy / length * r, ny = dx / length * r;
-    const double corners[4][2] = {
-        {x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}};
-    for (int i = 0; i < 4; ++i) {
-      for (int k = 0; k < 2; ++k) band[i][k] = std::round(corners[i][k] * 64.0) / 64.0;
-    }
-  }
-  // Band edge i runs from corner i to corner i + 1; a point's side of it is
-  // ex * (sy - py) - ey * (sx - px), of which the first product is the same along a row.
-  double px[4], py[4], ex[4], ey[4];
-  for (int i = 0; i < 4; ++i) {
-    const double* p = band[i];
-    const double* q = band[(i + 1) % 4];
-    px[i] = p[0];
-    py[i] = p[1];
-    ex[i] = q[0] - p[0];
-    ey[i] = q[1] - p[1];
-  }
-  // Each pixel is sampled just above and left of its centre, which settles a centre lying
-  // exactly on the outline the way the scan converters of the toolkits do.
-  constexpr double kLeft = 1e-6;
-  constexpr double kUp = 1e-4;
-  const int top = std::max(0, ToPixel(std::min(y0, y1) - r));
-  const int bottom = std::min(height_ - 1, ToPixel(std::max(y0, y1) + r));
-  for (int y = top; y <= bottom; ++y) {
-    const double sy = y + 0.5 - kUp;
-    // The part of the segment within r of this row, widened by r, bounds the row's pixels.
-    double t0 = 0.0, t1 = 1.0;
-    if (dy != 0.0) {
-      const double ta = (sy - r - y0) / dy, tb = (sy + r - y0) / dy;
-      t0 = std::max(0.0, std::min(ta, tb));
-      t1 = std::min(1.0, std::max(ta, tb));
-      if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
-    }
-    const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
-    const int left = std::max(0, ToPixel(std::min(xa, xb) - r) - 1);
-    const int right = std::min(width_ - 1, ToPixel(std::max(xa, xb) + r) + 1);
-    // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2; a
-    // row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
-    const double ey0 = sy - y0, ey1 = sy - y1;
-    const double across0 = ey0 * ey0, across1 = ey1 * ey1;
-    const bool disc0 = across0 < r2, disc1 = across1 < r2;
-    double rowSide[4];
-    for (int i = 0; i < 4; ++i) rowSide[i] = ex[i] * (sy - py[i]);
-    std::uint32_t* row = Row(y);
-    for (int x = left; x <= right; ++x) {
-      const double sx = x + 0.5 - kLeft;
-      // In the band: strictly on one side of all four edges.
-      const double s0 = rowSide[0] - ey[0] * (sx - px[0]);
-      const double s1 = rowSide[1] - ey[1] * (sx - px[1]);
-      const double s2 = rowSide[2] - ey[2] * (sx - px[2]);
-      const double s3 = rowSide[3] - ey[3] * (sx - px[3]);
-      bool inside = ((s0 > 0.0) & (s1 > 0.0) & (s2 > 0.0) & (s3 > 0.0)) |
-                    ((s0 < 0.0) & (s1 < 0.0) & (s2 < 0.0) & (s3 < 0.0));
-      if (disc0) {
-        const double e = sx - x0;
-        inside |= e * e + across0 < r2;
-      }
-      if (disc1) {
-        const double e = sx - x1;
-        inside |= e * e + across1 < r2;
-      }
-      row[x] = inside ? pixel : row[x];
-    }
-  }
+  WidePen(*this, x0, y0, x1, y1, width, kOpaque | rgb).Draw();
 }
 
 void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rgb) {
@@ -358,11 +859,13 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   b = clampY(b);
   d = clampY(d);
   // The window pixels from the one holding the smaller edge to the one holding the larger,
-  // both included, and the device pixels that cover them.
-  const auto device = [&](int pixel) { return static_cast<int>(std::lround(pixel * scale_)); };
-  raster_.FillRect(device(ToPixel(std::min(a, c))), device(ToPixel(std::min(b, d))),
-                   device(ToPixel(std::max(a, c)) + 1) - 1, device(ToPixel(std::max(b, d)) + 1) - 1,
-                   PaletteArgb(colour));
+  // both included, and the device pixels that cover them; at least one each way, so that on a
+  // screen below 1 no box drops out.
+  const auto device = [&](int pixel) { return DeviceEdge(pixel, scale_); };
+  const int left = device(ToPixel(std::min(a, c))), top = device(ToPixel(std::min(b, d)));
+  const int right = std::max(left, device(ToPixel(std::max(a, c)) + 1) - 1);
+  const int bottom = std::max(top, device(ToPixel(std::max(b, d)) + 1) - 1);
+  raster_.FillRect(left, top, right, bottom, PaletteArgb(colour));
   dirty_ = true;
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }

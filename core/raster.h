@@ -75,10 +75,11 @@ std::uint32_t PaletteArgb(int index);
 
 // A drawing surface that draws into a Raster of its inner area: user coordinates, palette
 // colours, clipping in double, line widths scaled with the device pixels. `scale` device
-// pixels make one window pixel (1 for the design, 2 on a 2x screen); the raster covers the
-// device pixels between the inner area's edges in the window, each rounded (DeviceEdge), which
-// is the inner area's size times the scale, give or take a pixel. Text goes to DrawText, which
-// each shell provides.
+// pixels make one window pixel (1 for the design, 2 on a 2x screen, below 1 on a page scaled
+// down to fit); the raster covers the device pixels between the inner area's edges in the
+// window, each rounded (DeviceEdge), which is the inner area's size times the scale, give or
+// take a pixel. A line is at least one device pixel wide and a filled box at least one device
+// pixel each way at any scale. Text goes to DrawText, which each shell provides.
 class RasterSurface : public DrawingSurface {
  public:
   RasterSurface(const layout::Picture& picture, double scale = 1.0);

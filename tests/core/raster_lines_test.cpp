@@ -60,9 +60,10 @@ void ReferencePlotLine(Raster& raster, int x0, int y0, int x1, int y1, std::uint
 
 // The pixels whose sample point, just above and left of the centre, lies in a disc of radius
 // width / 2 round either end or in the band between them with its corners on a 1/64 grid:
-// every pixel of the rows and columns near the segment tested on its own.
+// every pixel of the rows and columns near the segment tested on its own. Without `bounded`,
+// every pixel of a row is tested, past the part of the segment within r of it.
 void ReferenceWideLine(Raster& raster, double x0, double y0, double x1, double y1, double width,
-                       std::uint32_t rgb) {
+                       std::uint32_t rgb, bool bounded = true) {
   const double r = width / 2.0;
   const double r2 = r * r;
   const double dx = x1 - x0;
@@ -109,9 +110,11 @@ void ReferenceWideLine(Raster& raster, double x0, double y0, double x1, double y
       if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
     }
     const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
-    const int left = std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1);
+    const int left =
+        bounded ? std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1) : 0;
     const int right =
-        std::min(raster.Width() - 1, static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1);
+        bounded ? std::min(raster.Width() - 1, static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1)
+                : raster.Width() - 1;
     for (int x = left; x <= right; ++x) {
       const double sx = x + 0.5 - 1e-6;
       if (inDisc(sx, sy, x0, y0) || inDisc(sx, sy, x1, y1) || inBand(sx, sy)) {
@@ -240,8 +243,12 @@ std::string Describe(const WideCase& l, double width) {
   return text.str();
 }
 
+constexpr double kPens[] = {2, 3, 4, 5, 6, 7, 8};
+
+// Each line on its own on a fresh raster, and all of them over one another in alternating
+// colours on a shared one.
 void ExpectSameWidePixels(const std::vector<WideCase>& lines, int width, int height) {
-  for (double pen : {2.0, 3.0, 4.0, 5.0, 8.0}) {
+  for (double pen : kPens) {
     Raster fastAll(width, height, kBackground), referenceAll(width, height, kBackground);
     int n = 0;
     for (const WideCase& l : lines) {
@@ -270,6 +277,15 @@ TEST(WideLine, DrawsTheReferencesPixelsForATableOfLines) {
       {-9, 0.5, w + 9, 0.5}, {-9, h - 0.5, w + 9, h - 0.5}, {0.5, -9, 0.5, h + 9},
       {w - 0.5, -9, w - 0.5, h + 9}, {-3, -3, w + 3, h + 3}, {w + 3, -3, -3, h + 3},
       {-5, -5, -2, 20}, {w + 1, 0, w + 30, h}, {-1.5, 4, -1.5, 12}, {w + 1.5, 4, w + 1.5, 12},
+      // Lengths below the outline's 1/64 grid, and slopes a hair off the axes.
+      {10, 10, 10.001, 10.002}, {10.5, 10.5, 10.5, 10.5078125}, {3, 11, 34, 11.0078125},
+      {3, 11, 34, 11.015625}, {3, 11.5, 34, 11.5 + 1e-9}, {18, 1, 18.0078125, 22},
+      {18.5, 1, 18.5 + 1e-9, 22}, {2, 3, 35, 4}, {35, 4, 2, 3}, {20, 1, 21, 22}, {21, 22, 20, 1},
+      // Ends far off, so the pixels on the image lie deep inside the line.
+      {-1e6, 11.5, 1e6, 12.5}, {-1e6, -6e5, 1e6, 6e5}, {18.5, -1e6, 19.5, 1e6},
+      {-3e5, 1e6, 3e5, -1e6}, {-1e9, 7, 1e9, 7}, {20, -1e9, 20, 1e9}, {-1e9, -1e9, 1e9, 1e9},
+      // Ends far off on the same side, so nothing is drawn.
+      {-1e6, -5, 1e6, -6}, {-1e9, h + 9, 1e9, h + 6},
   };
   ExpectSameWidePixels(lines, kWidth, kHeight);
   ExpectSameWidePixels(lines, 1, kHeight);
@@ -298,6 +314,143 @@ TEST(WideLine, DrawsTheReferencesPixelsForSeededLines) {
   ExpectSameWidePixels(lines, kWidth, kHeight);
 }
 
+// The first pixel of the box (clipped to the rasters) where the two differ, or "".
+std::string FirstDifferenceIn(const Raster& a, const Raster& b, int left, int top, int right,
+                              int bottom) {
+  for (int y = std::max(0, top); y <= std::min(a.Height() - 1, bottom); ++y) {
+    for (int x = std::max(0, left); x <= std::min(a.Width() - 1, right); ++x) {
+      if (a.Pixel(x, y) != b.Pixel(x, y)) {
+        return "pixel " + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  }
+  return "";
+}
+
+// Long lines as a surface passes them on a screen of each device scale: ends at the centres
+// (odd pens) or corners (even pens) of window pixels times the scale, every pen of 2 to 8
+// device pixels, steep and shallow, from end to end of the image and cut by its edges, and
+// points. All on one raster in turn, each line checked over its box as it is drawn.
+TEST(WideLine, DrawsTheReferencesPixelsAtEachDeviceScale) {
+  constexpr int kW = 173, kH = 131;
+  for (double scale : {1.0, 1.25, 1.5, 2.0, 3.0, 0.884}) {
+    std::mt19937 random(static_cast<unsigned>(scale * 1000));
+    const auto uniform = [&](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const int windowW = static_cast<int>(kW / scale), windowH = static_cast<int>(kH / scale);
+    for (double pen : kPens) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " width " + std::to_string(pen));
+      const double centre = static_cast<int>(pen) % 2 == 1 ? 0.5 : 0.0;
+      const auto device = [&](int pixel) { return (pixel + centre) * scale; };
+      Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
+      for (int i = 0; i < 400; ++i) {
+        int a = uniform(-6, windowW + 6), b = uniform(-6, windowH + 6);
+        int c = uniform(-6, windowW + 6), d = uniform(-6, windowH + 6);
+        if (i % 5 == 0) {
+          c = a + uniform(-3, 3);  // steep
+        } else if (i % 5 == 1) {
+          d = b + uniform(-3, 3);  // shallow
+        } else if (i % 17 == 2) {
+          c = a;  // a point
+          d = b;
+        }
+        const WideCase l{device(a), device(b), device(c), device(d)};
+        const std::uint32_t rgb = 0x010203u * static_cast<std::uint32_t>(i % 80 + 1);
+        fast.WideLine(l.x0, l.y0, l.x1, l.y1, pen, rgb);
+        ReferenceWideLine(reference, l.x0, l.y0, l.x1, l.y1, pen, rgb);
+        const int reach = static_cast<int>(pen) + 2;
+        ASSERT_EQ(FirstDifferenceIn(fast, reference,
+                                    static_cast<int>(std::min(l.x0, l.x1)) - reach,
+                                    static_cast<int>(std::min(l.y0, l.y1)) - reach,
+                                    static_cast<int>(std::max(l.x0, l.x1)) + reach,
+                                    static_cast<int>(std::max(l.y0, l.y1)) + reach),
+                  "")
+            << Describe(l, pen);
+      }
+      EXPECT_EQ(FirstDifference(fast, reference), "");
+    }
+  }
+}
+
+// Lines whose side passes exactly through pixels' sample points, 1e-6 left of and 1e-4 above
+// the centres, where rounding alone decides the pixels (as it does for the reference): a side
+// going 1 pixel across for 100 down from a corner at a pixel's centre meets that pixel's
+// sample, and down the columns every column's; one along (157, 75) from a corner 90/64 left of
+// and 43/64 above a centre (157 * 43 - 75 * 90 = 1) meets a sample every 75 rows.
+TEST(WideLine, DrawsTheReferencesPixelsWhereASidePassesThroughSamples) {
+  constexpr int kW = 300, kH = 300;
+  struct Family {
+    int ex, ey;          // the side's direction, in 64ths of a pixel
+    double left, above;  // the corner's place from a pixel's centre
+    int lengths[3];      // multiples of the direction
+  };
+  const Family families[] = {
+      {1, 100, 0, 0, {1, 7, 160}},
+      {-1, 100, 0, 0, {1, 7, 160}},
+      {1, -100, 0, 0, {1, 7, 160}},
+      {-1, -100, 0, 0, {1, 7, 160}},
+      {157, 75, 90 / 64.0, 43 / 64.0, {1, 20, 100}},
+      {-157, -75, 90 / 64.0, 43 / 64.0, {1, 20, 100}},
+  };
+  for (double pen : kPens) {
+    const double r = pen / 2;
+    for (const Family& f : families) {
+      for (int k : f.lengths) {
+        for (int corner : {0, 2}) {
+          // Corner 0 is the start plus the normal, corner 2 the end less it: each starts a
+          // side along the line's direction or against it, both of the same slope.
+          const double dx = f.ex * k / 64.0, dy = f.ey * k / 64.0;
+          const double length = std::sqrt(dx * dx + dy * dy);
+          const double nx = -dy / length * r, ny = dx / length * r;
+          for (int shift : {0, 3, 17, 40}) {
+            const double cx = (f.ex > 0 ? 20.5 + shift : 279.5 - shift) - f.left;
+            const double cy = (f.ey > 0 ? 20.5 + shift : 279.5 - shift) - f.above;
+            const WideCase l = corner == 0
+                                   ? WideCase{cx - nx, cy - ny, cx - nx + dx, cy - ny + dy}
+                                   : WideCase{cx + nx - dx, cy + ny - dy, cx + nx, cy + ny};
+            Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
+            fast.WideLine(l.x0, l.y0, l.x1, l.y1, pen, kInk);
+            ReferenceWideLine(reference, l.x0, l.y0, l.x1, l.y1, pen, kInk);
+            ASSERT_EQ(FirstDifference(fast, reference), "") << Describe(l, pen);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Long lines all but along the rows, whose ends lie off the 1/64 grid: rounding the outline's
+// corners tilts the band's sides, whose crossings then run far beyond the part of the segment
+// within r of a row, and the row's bounds cut the band.
+TEST(WideLine, DrawsTheReferencesPixelsWhereTheRowsBoundsCutTheBand) {
+  constexpr int kW = 400, kH = 60;
+  std::mt19937 random(884u);
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  int cut = 0;
+  for (int i = 0; i < 1200; ++i) {
+    const double pen = kPens[i % 7];
+    // Ends anywhere, and on the grids of scales 0.884 and 1.1.
+    const double step = i % 3 == 0 ? 0.0 : i % 3 == 1 ? 0.884 : 1.1;
+    const auto end = [&](double v) { return step > 0 ? std::floor(v / step) * step : v; };
+    const bool far = i % 2 == 1;
+    const double x0 = end(far ? uniform(-6000, -1000) : uniform(0, 40));
+    const double x1 = end(far ? uniform(1400, 6400) : uniform(360, 400));
+    const double y0 = end(uniform(15, 45));
+    const double y1 = y0 + (i % 4 < 2 ? -1 : 1) * (pen + 1 + std::floor(uniform(0, 12)));
+    Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
+    fast.WideLine(x0, y0, x1, y1, pen, kInk);
+    ReferenceWideLine(reference, x0, y0, x1, y1, pen, kInk);
+    ASSERT_EQ(FirstDifference(fast, reference), "") << Describe({x0, y0, x1, y1}, pen);
+    Raster unbounded(kW, kH, kBackground);
+    ReferenceWideLine(unbounded, x0, y0, x1, y1, pen, kInk, false);
+    cut += FirstDifference(unbounded, reference) != "";
+  }
+  EXPECT_GT(cut, 30) << "lines whose rows' bounds cut the band";
+}
+
 // A surface's line as the window pixels holding its ends, cut to the drawing area and a margin,
 // then scaled to device pixels: floor and the per-pixel plotter, or the wide pen.
 void ReferenceSurfaceLine(const RasterSurface& surface, Raster& raster, int lineWidth, float x1,
@@ -323,16 +476,17 @@ void ReferenceSurfaceLine(const RasterSurface& surface, Raster& raster, int line
   }
 }
 
-// The plan view's surface at the design size and on scaled screens, 1- to 3-pixel pens, with
-// seeded lines in user coordinates near the picture and far beyond it.
+// The plan view's surface at the design size, on scaled screens and on a page scaled down to
+// fit, 1- to 4-pixel pens, with seeded lines in user coordinates near the picture and far
+// beyond it.
 TEST(RasterSurfaceLine, DrawsTheReferencesPixels) {
   std::mt19937 random(7u);
   const auto uniform = [&](double lo, double hi) {
     return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(random));
   };
   const layout::Picture& plan = layout::PictureAt(1);
-  for (double scale : {1.0, 1.25, 2.0}) {
-    for (int lineWidth : {1, 2, 3}) {
+  for (double scale : {1.0, 1.25, 1.5, 2.0, 3.0, 0.884}) {
+    for (int lineWidth : {1, 2, 3, 4}) {
       SCOPED_TRACE("scale " + std::to_string(scale) + " width " + std::to_string(lineWidth));
       RasterSurface surface(plan, scale);
       surface.SetLineWidth(lineWidth);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/form_layout.h"
 #include "core/window_colours.h"
@@ -143,6 +145,75 @@ TEST(RasterSurface, KeepsGridLinesEvenAtAFractionalScale) {
     }
   }
   EXPECT_EQ(CountColour(pixels, 0x808080) % 14, 0);
+}
+
+// On a page scaled below 1 every window pixel of a box keeps a device pixel: the chart's bars,
+// one window pixel wide each, stay whole and side by side, with no bar and no gap lost.
+TEST(RasterSurface, KeepsEveryBarOnAPageScaledBelowOne) {
+  const layout::Picture& chart = layout::PictureAt(3);
+  for (double scale : {0.884, 0.75, 0.5}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    RasterSurface all(chart, scale);
+    const std::uint32_t red = 0xFF0000;
+    int previousLast = -1;
+    for (int bin = 1; bin <= 150; ++bin) {
+      const float x = static_cast<float>(1000 + 15 * bin);
+      RasterSurface one(chart, scale);
+      one.FilledBox(x - 14, 2100, x, 1500, 12);
+      all.FilledBox(x - 14, 2100, x, 1500, 12);
+      const Raster& pixels = one.Pixels();
+      const int row = static_cast<int>(one.PixelY(1800) * scale);
+      int first = -1, last = -1;
+      for (int column = 0; column < pixels.Width(); ++column) {
+        if (pixels.Pixel(column, row) != (kOpaque | red)) continue;
+        if (first < 0) first = column;
+        last = column;
+      }
+      ASSERT_GE(first, 0) << "bin " << bin << " dropped out";
+      if (bin > 1) {
+        EXPECT_LE(first, previousLast + 1) << "a gap before bin " << bin;
+      }
+      previousLast = std::max(previousLast, last);
+    }
+    const Raster& pixels = all.Pixels();
+    const int row = static_cast<int>(all.PixelY(1800) * scale);
+    int run = 0, runs = 0;
+    for (int column = 0; column < pixels.Width(); ++column) {
+      const bool inked = pixels.Pixel(column, row) == (kOpaque | red);
+      runs += inked && run == 0;
+      run = inked ? run + 1 : 0;
+    }
+    EXPECT_EQ(runs, 1) << "the bars side by side make one run";
+  }
+}
+
+// Lines of every pen keep at least one device pixel in each column they cross, down to a
+// third of the design size.
+TEST(RasterSurface, KeepsLinesAtLeastOneDevicePixelWideBelowOne) {
+  const layout::Picture& chart = layout::PictureAt(3);
+  for (double scale : {0.884, 0.5, 0.3}) {
+    for (int width : {1, 2, 3}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " width " + std::to_string(width));
+      RasterSurface surface(chart, scale);
+      surface.SetLineWidth(width);
+      surface.Line(1000, 1250, 5500, 1250, 8);
+      surface.Line(3000, 300, 3000, 2100, 8);
+      const Raster& pixels = surface.Pixels();
+      const auto inked = [&](int x, int y) { return pixels.Pixel(x, y) == (kOpaque | 0x808080); };
+      const int x0 = surface.PixelX(1000) * scale + 2, x1 = surface.PixelX(5500) * scale - 2;
+      for (int x = static_cast<int>(x0); x <= x1; ++x) {
+        int n = 0;
+        for (int y = 0; y < pixels.Height(); ++y) n += inked(x, y);
+        ASSERT_GE(n, 1) << "column " << x;
+      }
+      const int y0 = surface.PixelY(300) * scale + 2, y1 = surface.PixelY(2100) * scale - 2;
+      for (int y = static_cast<int>(y0); y <= y1; ++y) {
+        int n = 0;
+        for (int x = 0; x < pixels.Width(); ++x) n += inked(x, y);
+        ASSERT_GE(n, 1) << "row " << y;
+      }
+    }
+  }
 }
 
 }  // namespace
