@@ -361,6 +361,16 @@ class WidePen {
       endFrom_ = edges_[1].ey > 0.0 ? &edges_[1] : &edges_[3];
       endTo_ = edges_[1].ey > 0.0 ? &edges_[3] : &edges_[1];
     }
+    // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
+    // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
+    unitDiscs_ = settles && r_ == 1.0 && x0_ == std::floor(x0_) && y0_ == std::floor(y0_) &&
+                 x1_ == std::floor(x1_) && y1_ == std::floor(y1_);
+    if (unitDiscs_) {
+      for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
+        const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+        raster_.FillRect(cx - 1, cy - 1, cx, cy, pixel_);
+      }
+    }
     top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, height_));
     bottom_ = std::min(height_ - 1, ClampedPixel(std::max(y0_, y1_) + r_, height_));
     const Span middle = from_ && settles ? Middle() : Span{0, -1};
@@ -427,6 +437,7 @@ class WidePen {
     Fill(y, s);
     // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
     // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
+    if (unitDiscs_) return;
     if (disc0) Fill(y, DiscSpan(x0_, across0, r2_, window, discSlack_));
     if (disc1) Fill(y, DiscSpan(x1_, across1, r2_, window, discSlack_));
   }
@@ -633,6 +644,7 @@ class WidePen {
   const std::uint32_t pixel_;
   double size_ = 0.0, discSlack_ = 1.0;
   double bandTop_ = -HUGE_VAL, bandBottom_ = HUGE_VAL;
+  bool unitDiscs_ = false;
   BandEdge edges_[4] = {};
   // The sides bounding each row from the left and the right, when they do.
   const BandEdge* from_ = nullptr;
@@ -793,16 +805,29 @@ std::uint32_t PaletteArgb(int index) {
   return kOpaque | kPaletteRgb[static_cast<std::size_t>(index & (kPaletteSize - 1))];
 }
 
-RasterSurface::RasterSurface(const layout::Picture& picture, double scale)
+namespace {
+
+std::uint32_t InOrder(std::uint32_t rgb, PixelOrder order) {
+  if (order == PixelOrder::Argb32) return rgb;
+  return (rgb & 0xFF00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+}
+
+}  // namespace
+
+RasterSurface::RasterSurface(const layout::Picture& picture, double scale, PixelOrder order)
     : picture_(picture),
       scale_(scale > 0.0 ? scale : 1.0),
+      background_(InOrder(picture.background, order)),
       raster_(DeviceEdge(Inner().Right(), scale_) - DeviceEdge(Inner().left, scale_),
               DeviceEdge(Inner().Bottom(), scale_) - DeviceEdge(Inner().top, scale_),
-              picture.background),
+              background_),
       innerWidth_(Inner().width),
       innerHeight_(Inner().height),
       scaleX_(innerWidth_ / picture.userWidth),
-      scaleY_(innerHeight_ / picture.userHeight) {}
+      scaleY_(innerHeight_ / picture.userHeight) {
+  static_assert(std::tuple_size_v<decltype(palette_)> == kPaletteSize);
+  for (int i = 0; i < kPaletteSize; ++i) palette_[i] = InOrder(PaletteArgb(i), order);
+}
 
 layout::PixelRect RasterSurface::Inner() const {
   const layout::PixelRect outer = Outer();
@@ -824,7 +849,7 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   dirty_ = true;
   if (scale_ == 1.0 && lineWidth_ == 1) {
     // The window pixels holding the ends are the device pixels.
-    raster_.PlotLine(ToPixel(a), ToPixel(b), ToPixel(c), ToPixel(d), PaletteArgb(colour));
+    raster_.PlotLine(ToPixel(a), ToPixel(b), ToPixel(c), ToPixel(d), Colour(colour));
     return;
   }
   // The ends in window pixels; a line of odd width runs through the pixels' centres, one of
@@ -834,9 +859,9 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   const double bx = (ToPixel(c) + centre) * scale_, by = (ToPixel(d) + centre) * scale_;
   const int width = DeviceLineWidth();
   if (width <= 1) {
-    raster_.PlotLine(ToPixel(ax), ToPixel(ay), ToPixel(bx), ToPixel(by), PaletteArgb(colour));
+    raster_.PlotLine(ToPixel(ax), ToPixel(ay), ToPixel(bx), ToPixel(by), Colour(colour));
   } else {
-    raster_.WideLine(ax, ay, bx, by, width, PaletteArgb(colour));
+    raster_.WideLine(ax, ay, bx, by, width, Colour(colour));
   }
 }
 
@@ -865,7 +890,7 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   const int left = device(ToPixel(std::min(a, c))), top = device(ToPixel(std::min(b, d)));
   const int right = std::max(left, device(ToPixel(std::max(a, c)) + 1) - 1);
   const int bottom = std::max(top, device(ToPixel(std::max(b, d)) + 1) - 1);
-  raster_.FillRect(left, top, right, bottom, PaletteArgb(colour));
+  raster_.FillRect(left, top, right, bottom, Colour(colour));
   dirty_ = true;
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }
@@ -882,7 +907,7 @@ void RasterSurface::Text(float x, float y, std::string_view text) {
 }
 
 void RasterSurface::Clear() {
-  raster_.Fill(picture_.background);
+  raster_.Fill(background_);
   dirty_ = true;
 }
 

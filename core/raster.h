@@ -73,6 +73,11 @@ void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double sca
 // The colour of a palette index as 0xFFRRGGBB; indices outside wrap into the palette.
 std::uint32_t PaletteArgb(int index);
 
+// How a surface's raster holds a pixel's channels: 0xFFRRGGBB words, the toolkit's 32-bit RGB
+// images, or the bytes R, G, B, A in memory (0xFFBBGGRR words on a little-endian machine), a
+// canvas's image data. Either is shown without a conversion.
+enum class PixelOrder { Argb32, RgbaBytes };
+
 // A drawing surface that draws into a Raster of its inner area: user coordinates, palette
 // colours, clipping in double, line widths scaled with the device pixels. `scale` device
 // pixels make one window pixel (1 for the design, 2 on a 2x screen, below 1 on a page scaled
@@ -82,7 +87,8 @@ std::uint32_t PaletteArgb(int index);
 // pixel each way at any scale. Text goes to DrawText, which each shell provides.
 class RasterSurface : public DrawingSurface {
  public:
-  RasterSurface(const layout::Picture& picture, double scale = 1.0);
+  RasterSurface(const layout::Picture& picture, double scale = 1.0,
+                PixelOrder order = PixelOrder::Argb32);
 
   void Line(float x1, float y1, float x2, float y2, int colour) override;
   void Box(float x1, float y1, float x2, float y2, int colour) override;
@@ -118,9 +124,13 @@ class RasterSurface : public DrawingSurface {
 
  private:
   int DeviceLineWidth() const;
+  std::uint32_t Colour(int index) const { return palette_[index & (palette_.size() - 1)]; }
 
   layout::Picture picture_;
   double scale_;
+  // The palette and the background in the raster's pixel order.
+  std::array<std::uint32_t, 16> palette_;
+  std::uint32_t background_;
   Raster raster_;
   int innerWidth_;
   int innerHeight_;

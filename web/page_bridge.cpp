@@ -54,8 +54,8 @@ EM_JS(void, JsShowEnded, (), { ScatrixPage.ShowEnded(); });
 EM_JS(void, JsHideForm, (), { ScatrixPage.HideForm(); });
 EM_JS(void, JsRunDepth, (int depth), { ScatrixPage.RunDepth(depth); });
 
-EM_JS(void, JsPresent, (int picture, const std::uint8_t* bytes, int size), {
-  ScatrixPage.Present(picture, HEAPU8.buffer, bytes, size);
+EM_JS(void, JsPresent, (int picture, const std::uint8_t* bytes), {
+  ScatrixPage.Present(picture, HEAPU8.buffer, bytes);
 });
 EM_JS(void, JsDrawText, (int picture, std::uint8_t* bytes, int x, int y, const char* text), {
   ScatrixPage.DrawText(picture, HEAPU8.buffer, bytes, x, y, UTF8ToString(text));
@@ -141,9 +141,7 @@ void ShowEnded() { JsShowEnded(); }
 void HideForm() { JsHideForm(); }
 void ShowRunDepth(int depth) { JsRunDepth(depth); }
 
-void ShowPicture(int picture, const std::uint8_t* rgba, int size) {
-  JsPresent(picture, rgba, size);
-}
+void ShowPicture(int picture, const std::uint8_t* rgba) { JsPresent(picture, rgba); }
 
 void DrawText(int picture, std::uint8_t* rgba, int x, int y, std::string_view text) {
   const std::string s(text);

@@ -61,7 +61,7 @@ void HideForm();
 void ShowRunDepth(int depth);
 
 // Picture n's image (RGBA bytes of the raster's size) shown on its canvas.
-void ShowPicture(int picture, const std::uint8_t* rgba, int size);
+void ShowPicture(int picture, const std::uint8_t* rgba);
 // The glyphs of `text` drawn by the browser into picture n's image (RGBA bytes), top-left corner
 // at window pixel (x, y).
 void DrawText(int picture, std::uint8_t* rgba, int x, int y, std::string_view text);

@@ -290,10 +290,11 @@ var ScatrixPage = (function () {
       };
     },
     // Shows the raster image (RGBA bytes in the module's memory) on picture n.
-    Present(n, buffer, offset, size) {
+    Present(n, buffer, offset) {
       const p = Picture(n);
-      const bytes = new Uint8ClampedArray(buffer, offset, size);
-      p.context.putImageData(new ImageData(bytes, p.canvas.width, p.canvas.height), 0, 0);
+      const w = p.canvas.width, h = p.canvas.height;
+      const bytes = new Uint8ClampedArray(buffer, offset, w * h * 4);
+      p.context.putImageData(new ImageData(bytes, w, h), 0, 0);
     },
     // Text glyphs drawn by the browser into the raster image (RGBA bytes in the module's
     // memory), top-left corner at window pixel (x, y) of the drawing area. Only the box the text
