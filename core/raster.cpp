@@ -363,12 +363,17 @@ class WidePen {
     }
     // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
     // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
-    unitDiscs_ = settles && r_ == 1.0 && x0_ == std::floor(x0_) && y0_ == std::floor(y0_) &&
-                 x1_ == std::floor(x1_) && y1_ == std::floor(y1_);
+    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
+    unitDiscs_ = settles && r_ == 1.0 && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
     if (unitDiscs_) {
       for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
         const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-        raster_.FillRect(cx - 1, cy - 1, cx, cy, pixel_);
+        if (cx >= 1 && cy >= 1 && cx < width_ && cy < height_) {
+          std::uint32_t* p = raster_.Row(cy - 1) + cx - 1;
+          p[0] = p[1] = p[width_] = p[width_ + 1] = pixel_;
+        } else {
+          raster_.FillRect(cx - 1, cy - 1, cx, cy, pixel_);
+        }
       }
     }
     top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, height_));
@@ -404,7 +409,7 @@ class WidePen {
     const double e0 = sy - y0_, e1 = sy - y1_;
     const double across0 = e0 * e0, across1 = e1 * e1;
     const bool disc0 = across0 < r2_, disc1 = across1 < r2_;
-    if (!disc0 && !disc1 && (sy < bandTop_ || sy > bandBottom_)) return;
+    if (!((disc0 || disc1) && !unitDiscs_) && (sy < bandTop_ || sy > bandBottom_)) return;
     const Span window = Window(sy);
     if (window.Empty()) return;
     // A row with pixels on the negative side of all four edges has none on the positive side,
@@ -824,7 +829,8 @@ RasterSurface::RasterSurface(const layout::Picture& picture, double scale, Pixel
       innerWidth_(Inner().width),
       innerHeight_(Inner().height),
       scaleX_(innerWidth_ / picture.userWidth),
-      scaleY_(innerHeight_ / picture.userHeight) {
+      scaleY_(innerHeight_ / picture.userHeight),
+      deviceLineWidth_(DeviceLineWidth(1)) {
   static_assert(std::tuple_size_v<decltype(palette_)> == kPaletteSize);
   for (int i = 0; i < kPaletteSize; ++i) palette_[i] = InOrder(PaletteArgb(i), order);
 }
@@ -835,8 +841,8 @@ layout::PixelRect RasterSurface::Inner() const {
   return {outer.left + b, outer.top + b, outer.width - 2 * b, outer.height - 2 * b};
 }
 
-int RasterSurface::DeviceLineWidth() const {
-  return std::max(1, static_cast<int>(std::lround(lineWidth_ * scale_)));
+int RasterSurface::DeviceLineWidth(int pixels) const {
+  return std::max(1, static_cast<int>(std::lround(pixels * scale_)));
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
@@ -857,7 +863,7 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   const double centre = lineWidth_ % 2 == 1 ? 0.5 : 0.0;
   const double ax = (ToPixel(a) + centre) * scale_, ay = (ToPixel(b) + centre) * scale_;
   const double bx = (ToPixel(c) + centre) * scale_, by = (ToPixel(d) + centre) * scale_;
-  const int width = DeviceLineWidth();
+  const int width = deviceLineWidth_;
   if (width <= 1) {
     raster_.PlotLine(ToPixel(ax), ToPixel(ay), ToPixel(bx), ToPixel(by), Colour(colour));
   } else {
@@ -895,7 +901,10 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }
 
-void RasterSurface::SetLineWidth(int pixels) { lineWidth_ = std::max(1, pixels); }
+void RasterSurface::SetLineWidth(int pixels) {
+  lineWidth_ = std::max(1, pixels);
+  deviceLineWidth_ = DeviceLineWidth(lineWidth_);
+}
 
 void RasterSurface::Text(float x, float y, std::string_view text) {
   const double a = PixelX(x), b = PixelY(y);

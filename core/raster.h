@@ -123,7 +123,8 @@ class RasterSurface : public DrawingSurface {
   Raster& MutableImage() { return raster_; }
 
  private:
-  int DeviceLineWidth() const;
+  // The device pixels of a line `pixels` window pixels wide, at least one.
+  int DeviceLineWidth(int pixels) const;
   std::uint32_t Colour(int index) const { return palette_[index & (palette_.size() - 1)]; }
 
   layout::Picture picture_;
@@ -137,6 +138,7 @@ class RasterSurface : public DrawingSurface {
   double scaleX_;
   double scaleY_;
   int lineWidth_ = 1;
+  int deviceLineWidth_;
   bool dirty_ = false;
 };
 
