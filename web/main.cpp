@@ -126,11 +126,11 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
 
 class WebApp {
  public:
-  WebApp(Language language, double devicePixelRatio, Clock clock)
+  WebApp(Language language, double pictureRatio, Clock clock)
       : form_(language),
-        picture1_(1, devicePixelRatio),
-        picture2_(2, devicePixelRatio),
-        picture3_(3, devicePixelRatio),
+        picture1_(1, pictureRatio),
+        picture2_(2, pictureRatio),
+        picture3_(3, pictureRatio),
         pump_([this] { Present(); }, [this] { Drain(); }),
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
@@ -228,7 +228,8 @@ int Main() {
     }
     clock = std::move(*fixed);
   }
-  auto app = std::make_unique<WebApp>(language, page::DevicePixelRatio(), std::move(clock));
+  const double ratio = page::PictureRatio(layout::kClientWidth, layout::kClientHeight);
+  auto app = std::make_unique<WebApp>(language, ratio, std::move(clock));
   app->Run(language, page::DataFileOfPage());
   return 0;
 }

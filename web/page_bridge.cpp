@@ -19,7 +19,9 @@ EM_JS(int, JsCopyPageText, (int which, char* out, int size), {
   return lengthBytesUTF8(text);
 });
 EM_JS(int, JsDataFileAnswer, (), { return ScatrixPage.dataFile.answer; });
-EM_JS(double, JsDevicePixelRatio, (), { return ScatrixPage.devicePixelRatio; });
+EM_JS(double, JsPictureRatio, (int width, int height), {
+  return ScatrixPage.PictureRatio(width, height);
+});
 
 EM_JS(void, JsSetTitle, (const char* text), { ScatrixPage.SetTitle(UTF8ToString(text)); });
 EM_JS(void, JsSetSize, (int width, int height), { ScatrixPage.SetSize(width, height); });
@@ -107,7 +109,9 @@ Language AskedLanguage() {
 
 std::string ClockSetting() { return TextOfPage(kClock); }
 
-double DevicePixelRatio() { return JsDevicePixelRatio(); }
+double PictureRatio(int formWidth, int formHeight) {
+  return JsPictureRatio(formWidth, formHeight);
+}
 
 DataFile DataFileOfPage() {
   return {TextOfPage(kDataFilePath), TextOfPage(kDataFileAddress), JsDataFileAnswer()};

@@ -17,8 +17,10 @@ namespace scatrix::web::page {
 Language AskedLanguage();
 // The ?clock= setting of the address, empty when there is none.
 std::string ClockSetting();
-// Device pixels per CSS pixel, which the pictures are drawn at.
-double DevicePixelRatio();
+// The device pixels per window pixel that the pictures are drawn at: the screen's device
+// pixels per CSS pixel times the scale at which the page shows a form of this size (below 1
+// when it is scaled down to fit), as the page is at start-up.
+double PictureRatio(int formWidth, int formHeight);
 
 // The data file as the page got it: where the module finds it, and the address the user knows
 // it by.

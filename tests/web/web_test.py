@@ -126,7 +126,8 @@ def CanvasPixels(browser, picture):
               Math.round((box.top - form.top) * ratio), canvas.width, canvas.height,
               box.width * ratio, box.height * ratio];""", picture)
     data, left, top, width, height, shown_width, shown_height = got
-    assert abs(shown_width - width) < 0.01 and abs(shown_height - height) < 0.01, (
+    # Layout keeps sizes to 1/64 of a CSS pixel.
+    assert abs(shown_width - width) < 1 / 32 and abs(shown_height - height) < 1 / 32, (
         'canvas scaled: shown at %s x %s device pixels for %d x %d' % (
             shown_width, shown_height, width, height))
     return base64.b64decode(data), (left, top, width, height)
@@ -151,8 +152,11 @@ def TextMasks(trace, picture, width, height, scale):
             x, y = primitive['args']
             px = (x - ul) * (width / uw)
             py = (y - ut) * (height / uh)
-            masks.append((px - 2 * scale, py - 2 * scale,
-                          px + (13 * len(primitive['text']) + 6) * scale, py + 26 * scale))
+            # Below 1 the toolkit draws texts as at 1, where they begin at px / scale.
+            reach = max(scale, 1)
+            masks.append((px - 2 * reach, py - 2 * reach,
+                          px * reach / scale + (13 * len(primitive['text']) + 6) * reach,
+                          py * reach / scale + 26 * reach))
     return masks
 
 
@@ -443,6 +447,69 @@ def test_run_at_scale_2_equals_batch_scale_2(ctx, browser, site):
         sharp.close()
 
 
+def ShownPixels(browser, path, picture):
+    """The RGB bytes that the screenshot at `path` shows where the canvas lies."""
+    box = browser.run("""
+      const r = document.getElementById(arguments[0]).getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map(v => v * devicePixelRatio);""", picture)
+    left, top, width, height = (round(v) for v in box)
+    return PngCrop(path, (left, top, width, height)), width, height
+
+
+def GreyRuns(pixels, width, height, row=None, column=None):
+    """The runs of the chart's grid grey (#808080) along a row or down a column."""
+    at = [(x, row) for x in range(width)] if column is None else [(column, y) for y in range(height)]
+    runs, inside = 0, False
+    for x, y in at:
+        grey = pixels[3 * (y * width + x):3 * (y * width + x) + 3] == b'\x80\x80\x80'
+        runs += grey and not inside
+        inside = grey
+    return runs
+
+
+def test_fitted_form_draws_at_its_device_pixels(ctx, browser, site):
+    """A form scaled down to fit a 1366 x 657 viewport (0.884) draws its pictures at that ratio,
+    each canvas pixel a device pixel of the screen: the canvases are scatrix-batch's pictures at
+    that ratio, the screen shows them pixel for pixel, and every grid line of the chart is
+    there."""
+    browser.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+    WaitReady(browser)
+    chrome = browser.run("return outerHeight - innerHeight")
+    browser.set_window(1366, 657 + chrome)
+    browser.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+    WaitReady(browser)
+    ratio, fit = browser.run("""
+      const room = document.documentElement;
+      return [ScatrixPage.pictureRatio,
+              devicePixelRatio * Math.min(1, room.clientWidth / 856, room.clientHeight / 743)];""")
+    assert abs(ratio - fit) < 1e-12 and 0.88 < ratio < 0.89, (ratio, fit)
+    RunAsBatchDoes(browser)
+    small_scales = os.path.join(os.path.dirname(ctx.batch), 'scatrix-batch-small-scales')
+    _, png, trace = Context(ctx.site_dir, small_scales, ctx.work).run_batch(
+        'run-fitted', '--kv', '80', '--photons', '400', '--thickness', '15x', '--fill', '0',
+        '--clock', RUN_CLOCK, '--scale', repr(ratio))
+    ComparePictures(browser, trace, png, ratio)
+    screen = os.path.join(ctx.work, 'fitted.png')
+    browser.screenshot(screen)
+    for picture in ('Picture1', 'Picture2', 'Picture3'):
+        shown, width, height = ShownPixels(browser, screen, picture)
+        drawn, _ = CanvasPixels(browser, picture)
+        differing = sum(shown[i:i + 3] != drawn[i:i + 3] for i in range(0, len(drawn), 3))
+        assert len(shown) == len(drawn) and not differing, (
+            '%s: %d of its pixels shown otherwise on the screen' % (picture, differing))
+        if picture == 'Picture3':
+            # Across the plot above the bars, and down it right of them (user x 5350).
+            vertical = GreyRuns(shown, width, height, row=int(1000 / 2500 * height))
+            horizontal = GreyRuns(shown, width, height, column=int(5350 / 6000 * width))
+            assert (vertical, horizontal) == (14, 9), (
+                'grid lines shown: %d of 14 down, %d of 9 across' % (vertical, horizontal))
+    # A later resize keeps the pictures' pixels, which the browser then scales smoothly.
+    browser.set_window(1100, 1000)
+    browser.wait_for("return document.getElementById('Picture1').style.imageRendering === "
+                     "'auto'", 30, 'the canvases scaled smoothly')
+    assert browser.run("return ScatrixPage.pictureRatio") == ratio
+
+
 def test_nested_start_clear_and_answers(ctx, browser, site):
     browser.open(site.origin + '/index.html?clock=11:00:00')
     WaitReady(browser)
@@ -599,6 +666,7 @@ def test_file_url(ctx, browser, site):
 CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_screen_scales_form,
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_sharp_at_scale_2, test_run_equals_batch, test_run_at_scale_2_equals_batch_scale_2,
+         test_fitted_form_draws_at_its_device_pixels,
          test_nested_start_clear_and_answers,
          test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
          test_refused_clock_setting, test_file_url]
