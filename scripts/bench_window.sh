@@ -47,7 +47,7 @@ for d in "$@"; do dirs+=("$(cd "$d" && pwd)"); done
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
 field() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
-median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else if (NR) print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 # CPU seconds (user + system) of one child process.
 child_cpu() {
   python3 - "$@" <<'EOF'
@@ -70,8 +70,14 @@ if [ "$inside" = 1 ]; then
         echo "$i $s C $(cd "$bin" && ./bench_qt_window clicks "$click_photons" 2>/dev/null)"
         echo "$i $s P $(cd "$bin" && ./bench_qt_window pumps $((photons * 89 / 10)) "$photons" 2>/dev/null)"
         unset QT_SCALE_FACTOR
-        full=$(cd "$bin" && child_cpu ./scatrix-batch --clock 10:00:00 --photons "$photons" --picture "$png" --scale "$s")
-        one=$(cd "$bin" && child_cpu ./scatrix-batch --clock 10:00:00 --photons 1 --picture "$png" --scale "$s")
+        # A build whose scatrix-batch has no --scale draws its pictures at 1 only.
+        scale=(--scale "$s")
+        if ! (cd "$bin" && ./scatrix-batch --help | grep -q -- --scale); then
+          [ "$s" = 1 ] || continue
+          scale=()
+        fi
+        full=$(cd "$bin" && child_cpu ./scatrix-batch --clock 10:00:00 --photons "$photons" --picture "$png" "${scale[@]}")
+        one=$(cd "$bin" && child_cpu ./scatrix-batch --clock 10:00:00 --photons 1 --picture "$png" "${scale[@]}")
         echo "$i $s B batch_run_us_per_photon=$(awk -v a="$full" -v b="$one" -v n="$photons" 'BEGIN {print 1e6 * (a - b) / (n - 1)}')"
       done
     done
@@ -100,7 +106,7 @@ row() {
   for i in "${!dirs[@]}"; do
     first=$(m "$i" "${scale_list[0]}" "$kind" "$key")
     for s in "${scale_list[@]}"; do
-      line+=$(printf '| %-11s ' "$(awk -v v="$(m "$i" "$s" "$kind" "$key")" -v first="$first" "BEGIN {print $formula}")")
+      line+=$(printf '| %-11s ' "$(awk -v v="$(m "$i" "$s" "$kind" "$key")" -v first="$first" "BEGIN {if (v != \"\") print $formula}")")
     done
   done
   echo "$line|"
@@ -111,7 +117,7 @@ row "B scatrix-batch --picture --scale, run alone, us/ph." B batch_run_us_per_ph
 line=$(printf '| %-52s ' "W / B")
 for i in "${!dirs[@]}"; do
   for s in "${scale_list[@]}"; do
-    line+=$(printf '| %-11s ' "$(awk -v w="$(m "$i" "$s" W run_cpu_us_per_photon)" -v b="$(m "$i" "$s" B batch_run_us_per_photon)" 'BEGIN {printf "%.2f", w / b}')")
+    line+=$(printf '| %-11s ' "$(awk -v w="$(m "$i" "$s" W run_cpu_us_per_photon)" -v b="$(m "$i" "$s" B batch_run_us_per_photon)" 'BEGIN {if (b != "") printf "%.2f", w / b}')")
   done
 done
 echo "$line|"
