@@ -4,12 +4,44 @@
 #include <system_error>
 
 #include "app/run_simulation.h"
-#include "core/simulation.h"
-#include "source/spectrum_chart.h"
-#include "source/tube_spectrum.h"
+#include "app/simulation.h"
+#include "core/leading_number.h"
+#include "physics/printable.h"
 #include "transport/lookups.h"
+#include "tube/tube_spectrum.h"
+#include "views/spectrum_chart.h"
 
 namespace scatrix {
+
+namespace {
+
+// The histogram and the counters back to 0, at Load and at Clear.
+void ZeroCounts(RunState& s) {
+  for (int j = 1; j <= kEnergyBins; ++j) s.EnergyHistogram[j] = 0;
+  s.CoherentCount = 0;
+  s.IncoherentCount = 0;
+  s.PhotoCount = 0;
+  s.TransmittedCount = 0;
+  s.TotalPhotons = 0;
+}
+
+// The spectrum from the tube entries Text1..Text4; a voltage of 150 kV or more is capped at
+// 149.5 kV, and the field says so.
+std::optional<Message> BuildSpectrumFromEntries(Simulation& sim) {
+  double V = LeadingNumber(sim.form.GetText(Field::Text1));
+  if (V >= 150) {
+    sim.form.SetText(Field::Text1, "149.5");
+    V = 149.5;
+  }
+  const double tInh = 0.1 * LeadingNumber(sim.form.GetText(Field::Text2));
+  const double tAl = 0.1 * LeadingNumber(sim.form.GetText(Field::Text3));
+  const double tCu = 0.1 * LeadingNumber(sim.form.GetText(Field::Text4));
+  RunState& s = sim.state;
+  return BuildTubeSpectrum(sim.data, V, tInh, tAl, tCu, s.Spectrum, s.SpectrumCdf,
+                           s.SpectrumBins);
+}
+
+}  // namespace
 
 std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::path& programDir) {
   // The working directory's file by its whole name, unless that name is too long to be opened:
@@ -48,7 +80,7 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
   std::string report = "material.dat: the physics data file was not found. Looked in:";
   std::string where;
   for (const auto& place : places) {
-    report += "\n  " + place.string();
+    report += "\n  " + Printable(place.string());
     where += (where.empty() ? "  " : "\n  ") + place.string();
   }
   throw DataFileError(report, DataFileError::Kind::NotFound, where);
@@ -56,8 +88,9 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
 
 void Load(Simulation& sim, const std::filesystem::path& materialFile) {
   LoadPhysicsData(sim.data, sim.rng, sim.clock, materialFile);
-  PrepareLookups(sim.data);
-  ResetSpectrumChart(sim);
+  sim.lookups = Lookups(sim.data);
+  ResetSpectrumChart(sim.Picture3);
+  ZeroCounts(sim.state);
   static constexpr struct {
     Field field;
     const char* text;
@@ -83,7 +116,7 @@ StartOutcome Start(Simulation& sim) {
   }
   sim.state.SlowMode = sim.form.IsChecked(Check::Check1) ? 1 : 0;
   sim.state.FillPhantom = sim.form.IsChecked(Check::Check2) ? 1 : 0;
-  if (auto refusal = BuildTubeSpectrum(sim)) {
+  if (auto refusal = BuildSpectrumFromEntries(sim)) {
     sim.form.Report(*refusal);
     return StartOutcome::Refused;
   }
@@ -106,8 +139,8 @@ void Clear(Simulation& sim) {
   sim.Picture1.Clear();
   sim.Picture2.Clear();
   sim.Picture3.Clear();
-  ResetSpectrumChart(sim);
-  for (int i = 1; i <= kEnergyBins; ++i) sim.state.EnergyHistogram[i] = 0;
+  ResetSpectrumChart(sim.Picture3);
+  ZeroCounts(sim.state);
   for (Field field : {Field::Text5, Field::Text7, Field::Text8, Field::Text9, Field::Text10}) {
     sim.form.SetText(field, "0");
   }

@@ -25,17 +25,19 @@
 #include "app/clock_option.h"
 #include "app/handlers.h"
 #include "app/program_guard.h"
+#include "app/result_json.h"
+#include "app/setup_options.h"
 #include "core/leading_number.h"
 #include "core/memory_form.h"
 #include "core/messages.h"
 #include "app/picture_export.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 #include "physics/decimal_text.h"
 #include "batch/interruption.h"
-#include "batch/json.h"
 #include "batch/output_file.h"
-#include "core/printable.h"
+#include "physics/printable.h"
 #include "batch/progress.h"
 #include "batch/trace_surface.h"
 
@@ -48,11 +50,9 @@ constexpr int kDone = 0, kDataRefused = 1, kUsage = 2, kStartRefused = 3;
 static_assert(kProgramFailed == 4);
 
 struct Options {
-  // Texts to type into Text1..Text12 after Load; empty optional = leave the default.
-  std::optional<std::string> fields[13];
+  // The fields' texts and the boxes given, set after Load.
+  FormSetup setup;
   long long runs = 1;
-  bool fill = true;
-  bool slow = false;
   std::optional<std::string> clock;  // checked by FixedClockFromOption
   std::optional<std::string> material, trace, picture;
   std::optional<double> scale;
@@ -64,17 +64,10 @@ struct UsageError {
   std::string reason;
 };
 
-bool ParseFlag(std::string_view text, bool& out) {
-  if (text == "0" || text == "1") {
-    out = text == "1";
-    return true;
-  }
-  return false;
-}
-
-template <int kField>
-void SetField(Options& options, const std::string& value) {
-  options.fields[kField] = value;
+template <std::size_t kIndex>
+void SetSetup(Options& options, const std::string& value) {
+  const SetupOption& option = kSetupOptions[kIndex];
+  if (!options.setup.Take(option, value)) throw UsageError{BoxValueRefusal(option, "--")};
 }
 
 void SetRuns(Options& options, const std::string& value) {
@@ -85,14 +78,6 @@ void SetRuns(Options& options, const std::string& value) {
     throw UsageError{"--runs needs a whole number >= 0, not \"" + value + "\""};
   }
   options.runs = runs;
-}
-
-void SetFill(Options& options, const std::string& value) {
-  if (!ParseFlag(value, options.fill)) throw UsageError{"--fill needs 0 or 1"};
-}
-
-void SetSlow(Options& options, const std::string& value) {
-  if (!ParseFlag(value, options.slow)) throw UsageError{"--slow needs 0 or 1"};
 }
 
 void SetClock(Options& options, const std::string& value) {
@@ -151,22 +136,21 @@ struct OptionRow {
   // Its help: the first line beside the option (below it when the option is too wide), the
   // others under the first.
   std::string_view help;
-  std::string_view note = {};  // printed as it is below the help
+  std::string_view note = {};  // a line below the help, indented less
 };
 
+// The row of the set-up option kSetupOptions[kIndex], whose name and help it takes.
+template <std::size_t kIndex>
+constexpr OptionRow SetupRow(std::string_view note = {}) {
+  const SetupOption& option = kSetupOptions[kIndex];
+  return {option.name, option.box ? "0|1" : "TEXT", SetSetup<kIndex>, option.help, note};
+}
+
 constexpr OptionRow kOptions[] = {
-    {"kv", "TEXT", SetField<1>, R"(Text1, tube voltage in kV               (default "100"))"},
-    {"inherent", "TEXT", SetField<2>,
-     R"(Text2, inherent filtration in mm Al     (default "2.5"))"},
-    {"al", "TEXT", SetField<3>, R"(Text3, aluminium filter in mm           (default "1"))"},
-    {"cu", "TEXT", SetField<4>, R"(Text4, copper filter in mm              (default "0"))"},
-    {"thickness", "TEXT", SetField<11>,
-     R"(Text11, phantom thickness in cm         (default "20"))"},
-    {"photons", "TEXT", SetField<6>, R"(Text6, photons per run                  (default "100"))",
-     "      These take the text as typed into the field; it is read by the leading-number rule."},
+    SetupRow<0>(), SetupRow<1>(), SetupRow<2>(), SetupRow<3>(), SetupRow<4>(),
+    SetupRow<5>(kSetupTextsNote),
     {"runs", "K", SetRuns, "presses of Start, a whole number >= 0   (default 1)"},
-    {"fill", "0|1", SetFill, "Check2, phantom drawn filled            (default 1)"},
-    {"slow", "0|1", SetSlow, "Check1, slow mode                       (default 0)"},
+    SetupRow<6>(), SetupRow<7>(),
     {"clock", "HH:MM:SS[,HH:MM:SS]", SetClock,
      "the two time-of-day readings of the generator warm-up; one reading\n"
      "stands for both (default: the local time)"},
@@ -193,6 +177,17 @@ constexpr OptionRow kOptions[] = {
     {"version", "", SetVersion, "the version, then exit"},
     {"help", "", SetHelp, "this text"},
 };
+
+// Every set-up option is a row of the table, once.
+constexpr bool EverySetupOptionOnce() {
+  for (const SetupOption& option : kSetupOptions) {
+    int rows = 0;
+    for (const OptionRow& row : kOptions) rows += row.name == option.name ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(EverySetupOptionOnce());
 
 constexpr std::string_view kHelpIntro = R"(Runs the simulator without its window: Load, then K presses of Start with no Clear between.
 Prints one JSON object with the counters, the energy histogram (bins 0..300), the texts of
@@ -247,7 +242,7 @@ std::string HelpText() {
       if (c == '\n') text += indent;
     }
     text += '\n';
-    if (!row.note.empty()) text += std::string(row.note) + "\n";
+    if (!row.note.empty()) text += "      " + std::string(row.note) + "\n";
   }
   return text + "\n" + std::string(kHelpEnd);
 }
@@ -296,20 +291,6 @@ void Say(std::string_view message) {
 int Usage(const std::string& reason) {
   std::fprintf(stderr, "scatrix-batch: %s\n%s\n", Printable(reason).c_str(), UsageLine().c_str());
   return kUsage;
-}
-
-// The report that no data file was found, a line for each place looked in, made printable line
-// by line so that its own line breaks stay.
-std::string NotFoundReport(std::string_view report,
-                           const std::vector<std::filesystem::path>& places) {
-  std::string lines;
-  for (auto place = places.rbegin(); place != places.rend(); ++place) {
-    const std::string line = "\n  " + place->string();
-    if (!report.ends_with(line)) return PrintableLines(report);
-    lines.insert(0, "\n  " + Printable(place->string()));
-    report.remove_suffix(line.size());
-  }
-  return Printable(report) + lines;
 }
 
 // An output asked for on the command line: looked at, then written through a temporary file
@@ -479,59 +460,6 @@ const char* SignalName(int signal) {
   }
 }
 
-// Mean photon energy of the last spectrum built: the sum of 0.5 i x Spectrum(i), i = 2 .. bins.
-double MeanEnergy(const RunState& s) {
-  double sum = 0.0;
-  for (int i = 2; i <= s.SpectrumBins && i <= 300; ++i) sum += 0.5 * i * s.Spectrum[i];
-  return sum;
-}
-
-std::string ResultJson(const Simulation& sim, const MemoryForm& form, double photonsPerSecond,
-                       const std::optional<std::string>& refused, bool interrupted) {
-  const RunState& s = sim.state;
-  std::string out;
-  out.reserve(8192);
-  const auto count = [&](const char* name, std::int64_t value) {
-    out += '"';
-    out += name;
-    out += "\":";
-    AppendInteger(out, value);
-    out += ',';
-  };
-  out += '{';
-  count("TotalPhotons", s.TotalPhotons);
-  count("PhotoCount", s.PhotoCount);
-  count("CoherentCount", s.CoherentCount);
-  count("IncoherentCount", s.IncoherentCount);
-  count("TransmittedCount", s.TransmittedCount);
-  out += "\"EnergyHistogram\":[";
-  for (int i = 0; i <= 300; ++i) {
-    if (i > 0) out += ',';
-    AppendInteger(out, s.EnergyHistogram[i]);
-  }
-  out += "],\"fields\":{";
-  for (int field = 1; field <= 12; ++field) {
-    if (field > 1) out += ',';
-    out += "\"Text";
-    AppendInteger(out, field);
-    out += "\":";
-    AppendJsonString(out, form.GetText(FieldAt(field)));
-  }
-  out += "},\"MeanEnergy\":";
-  AppendDouble(out, MeanEnergy(s));
-  out += ",\"photonsPerSecond\":";
-  AppendDouble(out, photonsPerSecond);
-  out += ",\"refused\":";
-  if (refused) {
-    AppendJsonString(out, *refused);
-  } else {
-    out += "null";
-  }
-  if (interrupted) out += ",\"interrupted\":true";
-  out += "}\n";
-  return out;
-}
-
 int Main(int argc, char** argv) {
   Options options;
   try {
@@ -597,6 +525,7 @@ int Main(int argc, char** argv) {
   auto sim = std::make_unique<Simulation>(ports, std::move(clock));
   const Interruption::Stopping stopping(sim->stopRequested);
 
+  // A data file's report is printable as it comes, its line breaks being its own.
   std::filesystem::path material;
   if (options.material) {
     material = *options.material;
@@ -604,23 +533,18 @@ int Main(int argc, char** argv) {
     try {
       material = FindMaterialFile(programDir);
     } catch (const DataFileError& error) {
-      std::fprintf(stderr, "%s\n",
-                   NotFoundReport(error.what(), MaterialFilePlaces(programDir)).c_str());
+      std::fprintf(stderr, "%s\n", error.what());
       return kDataRefused;
     }
   }
   try {
     Load(*sim, material);
   } catch (const DataFileError& error) {
-    std::fprintf(stderr, "%s\n", Printable(error.what()).c_str());
+    std::fprintf(stderr, "%s\n", error.what());
     return kDataRefused;
   }
 
-  for (int field = 1; field <= 12; ++field) {
-    if (options.fields[field]) form.SetText(FieldAt(field), *options.fields[field]);
-  }
-  form.SetChecked(Check::Check1, options.slow);
-  form.SetChecked(Check::Check2, options.fill);
+  options.setup.ApplyTo(form);
 
   std::optional<std::string> refused;
   if (showsProgress) progress.Watch(*sim, PhotonsAskedFor(options.runs, form));
@@ -656,7 +580,8 @@ int Main(int argc, char** argv) {
 
   // A signal caught up to here makes the result that of an interrupted run.
   const int interruptedBy = Interruption::Signal();
-  const std::string json = ResultJson(*sim, form, photonsPerSecond, refused, interruptedBy != 0);
+  const std::string json = ResultJson(sim->state, form,
+                                     BatchResultMembers{photonsPerSecond, refused, interruptedBy != 0});
   std::fwrite(json.data(), 1, json.size(), stdout);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "scatrix-batch: writing the result failed\n");

@@ -6,7 +6,7 @@
 
 #include "core/ports.h"
 #include "core/recording_surface.h"
-#include "batch/json.h"
+#include "app/json_text.h"
 #include "batch/output_file.h"
 
 namespace scatrix::batch {

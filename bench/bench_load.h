@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "app/handlers.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 
 namespace scatrix::bench {
 

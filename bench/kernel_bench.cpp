@@ -18,10 +18,10 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "bench/bench_load.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 
 namespace {
 

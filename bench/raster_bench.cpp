@@ -23,12 +23,13 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "bench/bench_load.h"
 #include "core/form_layout.h"
 #include "core/memory_form.h"
 #include "core/raster.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 
 namespace {
 

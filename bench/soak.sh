@@ -2,12 +2,12 @@
 # Soak: 10^6 photons headless (scatrix-batch, without and with every drawing primitive made) and
 # 10^5 in the window (off-screen, one Start click). Prints the peak resident memory (VmHWM) at
 # 10^4 photons and at the full count; fails when it grows by more than 4 MB between the two.
-#   bash bench/soak.sh [build-dir]      (default: build; configured in Release when new)
+#   bash bench/soak.sh [build-dir]      (default: build; configured by the release preset when new)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$here/build}")
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$here" --preset release -B "$build" >/dev/null
 fi
 cmake --build "$build" --target scatrix-batch soak_window >/dev/null
 bin=$build/bin

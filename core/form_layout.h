@@ -202,6 +202,13 @@ inline constexpr CaptionOfField kCaptionsOfFields[] = {
 };
 inline constexpr int kCaptionGap = 6;
 
+// The unit printed after each field, which names what its number counts or measures.
+inline constexpr CaptionOfField kUnitsOfFields[] = {
+    {"Label6", "Text1"},   {"Label7", "Text2"},  {"Label8", "Text3"},  {"Label9", "Text4"},
+    {"Label30", "Text11"}, {"Label25", "Text7"}, {"Label26", "Text8"}, {"Label27", "Text9"},
+    {"Label32", "Text10"}, {"Label20", "Text6"}, {"Label16", "Text5"}, {"Label33", "Text12"},
+};
+
 // The order in which Tab goes through the controls: the conditions as they are read, then the
 // controls of a run. The fields left out (the counters and the spectrum's energy, written by the
 // run) take the cursor by a click only.

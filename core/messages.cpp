@@ -86,6 +86,15 @@ constexpr Entry kCatalogue[] = {
      "QT_SCALE_FACTOR={0} は 0 より大きい有限の数ではないため無視し、画面の倍率でウィンドウを開きます。",
      "QT_SCALE_FACTOR={0} is not a finite number above 0 and is ignored: the window opens at "
      "the screen's own scale."},
+    {MessageCode::BoxSettingRefused,
+     "{0}={1}: 0（オフ）または 1（オン）で指定してください。",
+     "{0}={1}: give 0 (off) or 1 (on)."},
+    {MessageCode::SaveDuringRun,
+     "実行中は保存できません。実行が終わってから保存してください。",
+     "Nothing can be saved while a run is under way: save once it has ended."},
+    {MessageCode::SaveFailed,
+     "{0} に保存できませんでした（{1}）。",
+     "{0} could not be saved: {1}."},
 };
 
 struct FileTypeEntry {

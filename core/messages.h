@@ -33,6 +33,10 @@ enum class MessageCode {
   NoDisplay,             // the window found no display to open on; args: the settings that
                          // name the display and the platform
   ScaleFactorIgnored,    // QT_SCALE_FACTOR is no finite number above 0; args: its value
+  BoxSettingRefused,     // a box of the page's set-up is given neither 0 nor 1; args: its name,
+                         // the value
+  SaveDuringRun,         // pictures or results asked to be saved while a run is under way
+  SaveFailed,            // a file could not be written; args: the file, why
 };
 
 struct Message {

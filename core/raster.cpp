@@ -800,16 +800,6 @@ std::array<BorderSide, 8> SunkenBorder(const layout::PixelRect& outer, double sc
   return sides;
 }
 
-void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale) {
-  for (const BorderSide& side : SunkenBorder(outer, scale)) {
-    raster.FillRect(side.left, side.top, side.right, side.bottom, side.rgb);
-  }
-}
-
-std::uint32_t PaletteArgb(int index) {
-  return kOpaque | kPaletteRgb[static_cast<std::size_t>(index & (kPaletteSize - 1))];
-}
-
 namespace {
 
 std::uint32_t InOrder(std::uint32_t rgb, PixelOrder order) {
@@ -819,9 +809,21 @@ std::uint32_t InOrder(std::uint32_t rgb, PixelOrder order) {
 
 }  // namespace
 
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale,
+                      PixelOrder order) {
+  for (const BorderSide& side : SunkenBorder(outer, scale)) {
+    raster.FillRect(side.left, side.top, side.right, side.bottom, InOrder(side.rgb, order));
+  }
+}
+
+std::uint32_t PaletteArgb(int index) {
+  return kOpaque | kPaletteRgb[static_cast<std::size_t>(index & (kPaletteSize - 1))];
+}
+
 RasterSurface::RasterSurface(const layout::Picture& picture, double scale, PixelOrder order)
     : picture_(picture),
       scale_(scale > 0.0 ? scale : 1.0),
+      order_(order),
       background_(InOrder(picture.background, order)),
       raster_(DeviceEdge(Inner().Right(), scale_) - DeviceEdge(Inner().left, scale_),
               DeviceEdge(Inner().Bottom(), scale_) - DeviceEdge(Inner().top, scale_),
@@ -923,10 +925,11 @@ void RasterSurface::Clear() {
 Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
                        const RasterSurface& chart) {
   const double scale = plan.Scale();
+  const PixelOrder order = plan.Order();
   Raster page(DeviceEdge(layout::kClientWidth, scale), DeviceEdge(layout::kClientHeight, scale),
-              window_colour::kFace);
+              InOrder(window_colour::kFace, order));
   for (const RasterSurface* surface : {&plan, &side, &chart}) {
-    DrawSunkenBorder(page, surface->Outer(), scale);
+    DrawSunkenBorder(page, surface->Outer(), scale, order);
     const layout::PixelRect inner = surface->Inner();
     page.Blit(surface->Pixels(), DeviceEdge(inner.left, scale), DeviceEdge(inner.top, scale));
   }

@@ -62,21 +62,22 @@ struct BorderSide {
   std::uint32_t rgb;
 };
 
+// How a surface's raster holds a pixel's channels: 0xFFRRGGBB words, the toolkit's 32-bit RGB
+// images, or the bytes R, G, B, A in memory (0xFFBBGGRR words on a little-endian machine), a
+// canvas's image data. Either is shown without a conversion.
+enum class PixelOrder { Argb32, RgbaBytes };
+
 // The 2-pixel sunken border of a picture round the box `outer` (window pixels, border included)
 // at `scale` device pixels a window pixel, as the window's picture frames draw it: shadow and
 // dark above and left, light and midlight below and right. Each ring is one window pixel wide,
 // its edges rounded to device pixels as the pictures' places are. Drawn in order, a later side
 // over an earlier one.
 std::array<BorderSide, 8> SunkenBorder(const layout::PixelRect& outer, double scale = 1.0);
-void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale = 1.0);
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale = 1.0,
+                      PixelOrder order = PixelOrder::Argb32);
 
 // The colour of a palette index as 0xFFRRGGBB; indices outside wrap into the palette.
 std::uint32_t PaletteArgb(int index);
-
-// How a surface's raster holds a pixel's channels: 0xFFRRGGBB words, the toolkit's 32-bit RGB
-// images, or the bytes R, G, B, A in memory (0xFFBBGGRR words on a little-endian machine), a
-// canvas's image data. Either is shown without a conversion.
-enum class PixelOrder { Argb32, RgbaBytes };
 
 // A drawing surface that draws into a Raster of its inner area: user coordinates, palette
 // colours, clipping in double, line widths scaled with the device pixels. `scale` device
@@ -103,6 +104,7 @@ class RasterSurface : public DrawingSurface {
   layout::PixelRect Outer() const { return layout::ToPixels(picture_.twips); }
   layout::PixelRect Inner() const;
   double Scale() const { return scale_; }
+  PixelOrder Order() const { return order_; }
   // True once something was drawn since the last TakeDirty.
   bool TakeDirty() {
     const bool was = dirty_;
@@ -129,6 +131,7 @@ class RasterSurface : public DrawingSurface {
 
   layout::Picture picture_;
   double scale_;
+  PixelOrder order_;
   // The palette and the background in the raster's pixel order.
   std::array<std::uint32_t, 16> palette_;
   std::uint32_t background_;
@@ -142,9 +145,9 @@ class RasterSurface : public DrawingSurface {
   bool dirty_ = false;
 };
 
-// The three pictures as the window shows them at the surfaces' scale (all three the same): the
-// client area in the window's face colour, each picture's raster inside its sunken border at its
-// place.
+// The three pictures as the window shows them at the surfaces' scale and in their pixel order
+// (all three the same): the client area in the window's face colour, each picture's raster
+// inside its sunken border at its place.
 Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
                        const RasterSurface& chart);
 

@@ -50,9 +50,4 @@ void PrimitiveLogSurface::Text(float x, float y, std::string_view text) {
 }
 void PrimitiveLogSurface::Clear() { Log({Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}); }
 
-void ScriptedPump::ProcessEvents() {
-  ++pumps;
-  if (onPump) onPump(pumps);
-}
-
 }  // namespace scatrix

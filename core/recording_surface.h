@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,20 +54,6 @@ class NullSurface : public DrawingSurface {
   void SetLineWidth(int) override {}
   void Text(float, float, std::string_view) override {}
   void Clear() override {}
-};
-
-class NullPump : public EventPump {
- public:
-  void ProcessEvents() override {}
-};
-
-// Counts pumps and can run an action inside a chosen pump (to press buttons mid-run in tests).
-class ScriptedPump : public EventPump {
- public:
-  void ProcessEvents() override;
-  long long pumps = 0;
-  // Called with the pump number (1-based) at every pump.
-  std::function<void(long long)> onPump;
 };
 
 }  // namespace scatrix

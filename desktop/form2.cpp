@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <xcb/xcb.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,6 +48,38 @@ QString OpaqueLabelStyle(const QColor& text) {
   return QStringLiteral("QLabel { background-color: %1; color: %2; border: 1px solid %3; }")
       .arg(QColor(QRgb(window_colour::kDarkGrey)).name(), text.name(),
            QColor(QRgb(window_colour::kBlack)).name());
+}
+
+// The connection to the X server when the window runs on X11 (the off-screen platform may have
+// the native interface without one).
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+// The X server's atom of that name.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : 0;
+  std::free(reply);
+  return atom;
+}
+
+// An X11 window's frame as its window manager gives it in _NET_FRAME_EXTENTS (left, right, top,
+// bottom, in device pixels); empty while there is none.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  std::optional<QMargins> extents;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    extents = QMargins(static_cast<int>(side[0]), static_cast<int>(side[2]), static_cast<int>(side[1]),
+                       static_cast<int>(side[3]));
+  }
+  std::free(reply);
+  return extents;
 }
 
 }  // namespace
@@ -191,28 +228,63 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
 }
 
 void Form2::showEvent(QShowEvent* event) {
-  if (!centred_) {
-    centred_ = true;
-    if (const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen()) {
-      // Centred in the free room of the screen, but never above or left of it, so that the
-      // title bar stays reachable when the window is larger than the room.
-      const QRect room = where->availableGeometry();
-      QRect frame = frameGeometry();
-      QSize frameExtra = frame.size() - size();
-      if (frame.size() == size()) {
-        // Not framed yet: leave room for the frame a window manager will add.
-        const double ratio = where->devicePixelRatio();
-        frameExtra = QSize(static_cast<int>(std::ceil(2 * kFrameBorder / ratio)),
-                           static_cast<int>(std::ceil((kFrameTitle + kFrameBorder) / ratio)));
-      }
-      // The off-screen platform's screen is a nominal 800 x 600: no fitting there.
-      if (QGuiApplication::platformName() != QLatin1String("offscreen")) FitInto(room.size() - frameExtra);
-      frame.setSize(size() + frameExtra);
-      frame.moveCenter(room.center());
-      move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QMargins frame = EstimatedFrame(where ? where->devicePixelRatio() : 1);
+    // The off-screen platform's screen is a nominal 800 x 600: no fitting there.
+    if (where && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+      FitInto(where->availableGeometry().size().shrunkBy(frame));
     }
+    Place(frame);
+    if (xcb_connection_t* x11 = X11Connection()) frameExtentsAtom_ = Atom(x11, "_NET_FRAME_EXTENTS");
+    // The first stop of the tab chain takes the focus with its text selected, so that typing
+    // replaces the entry.
+    QWidget* first = findChild<QWidget*>(QString::fromLatin1(layout::kTabChain[0]));
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(first)) field->selectAll();
   }
   QWidget::showEvent(event);
+}
+
+void Form2::Place(const QMargins& frame) {
+  const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!where) return;
+  const QPoint corner = FrameTopLeft(where->availableGeometry(), size().grownBy(frame));
+  // The client area's geometry is what the window system is asked for, framed or not.
+  setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+}
+
+// A window manager frames the window after it is shown and tells the frame's size in the
+// window's _NET_FRAME_EXTENTS; the window is placed again by that frame, once.
+bool Form2::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (!framePlaced_ && frameExtentsAtom_ != 0 && eventType == "xcb_generic_event_t" &&
+      (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    xcb_connection_t* x11 = X11Connection();
+    if (change->atom == frameExtentsAtom_ && change->state == XCB_PROPERTY_NEW_VALUE && x11 && screen()) {
+      if (const auto extents = FrameExtents(x11, change->window, frameExtentsAtom_)) {
+        framePlaced_ = true;
+        Place(InToolkitPixels(*extents, screen()->devicePixelRatio()));
+      }
+    }
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A held key presses once, as Space does.
+    if (!event->isAutoRepeat()) {
+      auto* button = qobject_cast<QPushButton*>(focusWidget());
+      (button ? button : commands_[1])->click();
+    }
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool Form2::FitInto(QSize room) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLine>
+#include <QMargins>
 #include <QWidget>
 
 #include "core/form_layout.h"
@@ -70,14 +71,26 @@ class Form2 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Return, or Enter on the keypad, presses the focused button, and from anywhere else Start.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
+  // Places the window's frame, of the margins given round the window, in the free room of its
+  // screen (screen_fit.h).
+  void Place(const QMargins& frame);
+
   // Slot 0 unused: controls keep their 1-based numbers.
   std::array<QLineEdit*, 13> texts_{};
   std::array<QCheckBox*, 3> checks_{};
   std::array<PictureBox*, 4> pictures_{};
   std::array<QPushButton*, 4> commands_{};
-  bool centred_ = false;
+  // The first show has fitted, placed and focused the window.
+  bool shownOnce_ = false;
+  // Placed by the frame a window manager gave the window, rather than by an estimate.
+  bool framePlaced_ = false;
+  // The X11 atom of the frame's extents, 0 on other platforms.
+  quint32 frameExtentsAtom_ = 0;
   QWidget* canvas_ = nullptr;
   QScrollArea* scroller_ = nullptr;
 };

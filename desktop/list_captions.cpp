@@ -1,9 +1,11 @@
-// Writes the captions and tips of the window's layout table as a C++ file of
-// QT_TRANSLATE_NOOP("Form2", "...") lines, for lupdate to gather into the translation catalogue.
+// Writes the captions and tips of the window's layout table and the captions added to it as a
+// C++ file of QT_TRANSLATE_NOOP("Form2", "...") lines, for lupdate to gather into the translation
+// catalogue.
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include "core/added_captions.h"
 #include "core/form_layout.h"
 
 namespace {
@@ -26,16 +28,20 @@ int main(int argc, char** argv) {
   }
   std::FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;
-  std::fprintf(out, "// The window's captions and tips, listed from core/form_layout.h for lupdate.\n");
+  std::fprintf(out, "// The window's captions and tips, listed from core/form_layout.h and "
+                    "core/added_captions.h for lupdate.\n");
   std::fprintf(out, "#include <QtGlobal>\nstatic const char* const kCaptions[] = {\n");
   std::set<std::string> seen;
-  for (const auto& control : scatrix::layout::kControls) {
-    for (const char* text : {control.caption, control.tooltip}) {
-      if (text && *text && seen.insert(text).second) {
-        std::fprintf(out, "    QT_TRANSLATE_NOOP(\"Form2\", %s),\n", Quoted(text).c_str());
-      }
+  const auto list = [&](const char* text) {
+    if (text && *text && seen.insert(text).second) {
+      std::fprintf(out, "    QT_TRANSLATE_NOOP(\"Form2\", %s),\n", Quoted(text).c_str());
     }
+  };
+  for (const auto& control : scatrix::layout::kControls) {
+    list(control.caption);
+    list(control.tooltip);
   }
+  for (const char* caption : scatrix::layout::kAddedCaptions) list(caption);
   std::fprintf(out, "};\n");
   return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include "desktop/window_options.h"
 #include "core/messages.h"
 #include "physics/physics_data.h"
+#include "physics/printable.h"
 
 #ifndef SCATRIX_VERSION
 #define SCATRIX_VERSION "unknown"
@@ -66,7 +67,7 @@ void DropUnusableScaleFactor(scatrix::Language language) {
   const QByteArray value = qgetenv("QT_SCALE_FACTOR");
   if (value.isEmpty() || scatrix::UsableScaleFactor(value.toStdString())) return;
   const scatrix::Message ignored{scatrix::MessageCode::ScaleFactorIgnored,
-                                 {scatrix::ShownValue(value.toStdString())}};
+                                 {scatrix::PrintableStart(value.toStdString(), 40)}};
   std::fprintf(stderr, "scatrix: %s\n", scatrix::MessageText(ignored, language).c_str());
   qunsetenv("QT_SCALE_FACTOR");
 }
@@ -143,11 +144,11 @@ int main(int argc, char** argv) try {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const scatrix::WindowOptions options = scatrix::ParseWindowOptions(args);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(), scatrix::kWindowUsage);
+    std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(), scatrix::WindowUsage().c_str());
     return 2;
   }
   if (options.help) {
-    std::printf("%s\n\n%s", scatrix::kWindowUsage, scatrix::kWindowHelp);
+    std::printf("%s\n\n%s", scatrix::WindowUsage().c_str(), scatrix::WindowHelp().c_str());
     return 0;
   }
   if (options.version) {
@@ -172,7 +173,7 @@ int main(int argc, char** argv) try {
   try {
     const std::filesystem::path programDir(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    shell.Load(scatrix::FindMaterialFile(programDir));
+    shell.Load(scatrix::FindMaterialFile(programDir), options.setup);
   } catch (const scatrix::DataFileError& error) {
     std::cerr << error.what() << '\n';
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {

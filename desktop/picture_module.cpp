@@ -1,15 +1,12 @@
 #include <array>
 #include <memory>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QGuiApplication>
-#include <QImage>
 
 #include "app/picture_export.h"
 #include "desktop/fonts.h"
 #include "desktop/image_surface.h"
-#include "core/raster.h"
+#include "desktop/picture_file.h"
 
 namespace {
 
@@ -27,18 +24,7 @@ class OffscreenPictures : public scatrix::PictureExport {
   }
 
   bool EncodePng(std::string& png, std::string& error) override {
-    const scatrix::Raster page =
-        scatrix::ComposePictures(*surfaces_[0], *surfaces_[1], *surfaces_[2]);
-    const QImage image(reinterpret_cast<const uchar*>(page.Bits()), page.Width(), page.Height(),
-                       page.BytesPerLine(), QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-      error = "the picture could not be encoded as PNG";
-      return false;
-    }
-    png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
+    return scatrix::PicturesPng(*surfaces_[0], *surfaces_[1], *surfaces_[2], png, error);
   }
 
  private:

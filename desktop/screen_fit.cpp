@@ -21,6 +21,23 @@ std::optional<double> FittingScale(const ScreenRoom& room, int clientWidth, int 
   return std::max(1.0, std::floor(fit * 100) / 100);
 }
 
+QMargins InToolkitPixels(const QMargins& physical, double devicePixelRatio) {
+  const auto up = [devicePixelRatio](int pixels) {
+    return static_cast<int>(std::ceil(pixels / devicePixelRatio));
+  };
+  return {up(physical.left()), up(physical.top()), up(physical.right()), up(physical.bottom())};
+}
+
+QMargins EstimatedFrame(double devicePixelRatio) {
+  return InToolkitPixels({kFrameBorder, kFrameTitle, kFrameBorder, kFrameBorder}, devicePixelRatio);
+}
+
+QPoint FrameTopLeft(const QRect& room, QSize frame) {
+  QRect placed(QPoint(), frame);
+  placed.moveCenter(room.center());
+  return {std::max(placed.left(), room.left()), std::max(placed.top(), room.top())};
+}
+
 bool UsableScaleFactor(std::string_view value) {
   bool read = false;
   const double factor =

@@ -3,6 +3,11 @@
 #include <optional>
 #include <string_view>
 
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 namespace scatrix {
 
 // What the window needs to know of the screen it opens on, in device-independent pixels as Qt
@@ -17,6 +22,19 @@ struct ScreenRoom {
 // thin borders (decorations are not scaled with the program).
 inline constexpr int kFrameTitle = 32;
 inline constexpr int kFrameBorder = 4;
+
+// Margins in physical pixels as the toolkit's device-independent ones at the scale given, rounded
+// up, so that a frame placed by them never reaches beyond where it was placed.
+QMargins InToolkitPixels(const QMargins& physical, double devicePixelRatio);
+
+// That frame at the scale given: what is reserved round the window until a window manager has
+// framed it and told its real frame.
+QMargins EstimatedFrame(double devicePixelRatio);
+
+// Where a window's frame of the size given goes in the room (the screen less panels): centred,
+// but never above or left of the room, so that the title bar stays on the screen when the frame
+// is larger than the room.
+QPoint FrameTopLeft(const QRect& room, QSize frame);
 
 // The scale the fixed-size window (its client width x height in design pixels) is drawn at so
 // that it and its frame fit the available room: the current one when it fits, else the largest

@@ -5,6 +5,7 @@
 
 #include "app/handlers.h"
 #include "desktop/picture_box.h"
+#include "physics/printable.h"
 
 namespace scatrix {
 
@@ -27,7 +28,8 @@ std::unique_ptr<QMessageBox> StartupErrorBox(Language language, const DataFileEr
   }
   // In Japanese: where the fault lies, worded from the catalogue; the reader's own report, which
   // also names the rule broken, behind the details button.
-  box->setInformativeText(QString::fromStdString(DataFileFaultText(error, error.file, language)));
+  const std::string where = DataFileFaultText(error, PrintableLines(error.file), language);
+  box->setInformativeText(QString::fromStdString(where));
   box->setDetailedText(report);
   return box;
 }
@@ -48,7 +50,8 @@ Shell::Shell(Clock clock, Language language, QtPump::NowNs pumpNow, QtPump::Slee
       }, std::move(pumpNow), std::move(pumpSleep)),
       sim_(Ports{*window_.Picture(1), *window_.Picture(2), *window_.Picture(3), pump_, form_},
            std::move(clock)),
-      gone_(window_, [this] { OnClose(); }) {
+      gone_(window_, [this] { OnClose(); }),
+      saving_(window_, form_, sim_, words_) {
   form_.SetRunCheck([this] { return sim_.runDepth > 0; });
   QObject::connect(window_.Command(1), &QPushButton::clicked, &window_, [this] { OnStart(); });
   QObject::connect(window_.Command(3), &QPushButton::clicked, &window_, [this] { OnClear(); });
@@ -56,8 +59,9 @@ Shell::Shell(Clock clock, Language language, QtPump::NowNs pumpNow, QtPump::Slee
   QObject::connect(&window_, &Form2::closeRequested, &window_, [this] { OnClose(); });
 }
 
-void Shell::Load(const std::filesystem::path& materialFile) {
+void Shell::Load(const std::filesystem::path& materialFile, const FormSetup& setup) {
   scatrix::Load(sim_, materialFile);
+  setup.ApplyTo(form_);
   Flush();
 }
 

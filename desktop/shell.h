@@ -6,12 +6,14 @@
 #include <QMessageBox>
 
 #include "app/handlers.h"
+#include "app/setup_options.h"
 #include "desktop/form2.h"
 #include "desktop/qt_form.h"
 #include "desktop/qt_pump.h"
+#include "desktop/save_actions.h"
 #include "desktop/translation.h"
 #include "desktop/window_gone.h"
-#include "core/simulation.h"
+#include "app/simulation.h"
 
 namespace scatrix {
 
@@ -39,8 +41,9 @@ class Shell {
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  // The Load handler; throws DataFileError when the file cannot be used.
-  void Load(const std::filesystem::path& materialFile);
+  // The Load handler, then the set-up given typed into the fields; throws DataFileError when
+  // the file cannot be used.
+  void Load(const std::filesystem::path& materialFile, const FormSetup& setup = {});
   // Shows the window (centred on its first show). From then on the program also ends when the
   // window is destroyed without a close, in a run or not.
   void Show();
@@ -51,6 +54,7 @@ class Shell {
   QtForm& Fields() { return form_; }
   QtPump& Pump() { return pump_; }
   Simulation& Sim() { return sim_; }
+  SaveActions& Saving() { return saving_; }
 
   // Puts every field and drawing on screen now.
   void Flush();
@@ -69,6 +73,7 @@ class Shell {
   QtPump pump_;
   Simulation sim_;
   WindowGoneWatch gone_;
+  SaveActions saving_;
   StartOutcome lastStart_ = StartOutcome::Ran;
 };
 

@@ -4,27 +4,62 @@
 #include <string_view>
 
 #include "app/clock_option.h"
+#include "physics/printable.h"
 
 namespace scatrix {
 
-const char* const kWindowUsage =
-    "usage: scatrix [--lang en|ja] [--clock HH:MM:SS[,HH:MM:SS]] [--version] [--help]";
+namespace {
 
-const char* const kWindowHelp =
+constexpr std::size_t kHelpColumn = 19;
+
+constexpr std::string_view kHelpStart =
     "The X-ray scattering simulator window.\n"
     "\n"
-    "  --lang en|ja   the window's language (default: Japanese for a Japanese, C or POSIX\n"
-    "                 locale, English for any other)\n"
+    "  --lang en|ja     the window's language (default: Japanese for a Japanese, C or POSIX\n"
+    "                   locale, English for any other)\n"
     "  --clock HH:MM:SS[,HH:MM:SS]\n"
-    "                 the time of day the random number generator is seeded from, so that a\n"
-    "                 demonstration shows the same photons again (default: the system clock)\n"
-    "  --version      the version, then exit\n"
-    "  --help         this text, then exit\n"
+    "                   the time of day the random number generator is seeded from, so that a\n"
+    "                   demonstration shows the same photons again (default: the system clock)\n"
+    "\n"
+    "The set-up the window opens with, by the names scatrix-batch gives it, so that a desktop\n"
+    "launcher opens a prepared demonstration (scatrix --kv 80 --cu 0.5 --photons 2000):\n";
+
+constexpr std::string_view kHelpEnd =
+    "  --version        the version, then exit\n"
+    "  --help           this text, then exit\n"
     "\n"
     "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
     "\n"
     "The window needs a display (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM); without one it\n"
     "says so and exits with status 1. scatrix-batch runs the same simulation without a display.\n";
+
+std::string SetupOptionWithValue(const SetupOption& option) {
+  return "--" + std::string(option.name) + (option.box ? " 0|1" : " TEXT");
+}
+
+}  // namespace
+
+std::string WindowUsage() {
+  std::string usage = "usage: scatrix [--lang en|ja] [--clock HH:MM:SS[,HH:MM:SS]]";
+  for (const SetupOption& option : kSetupOptions) usage += " [" + SetupOptionWithValue(option) + "]";
+  return usage + " [--version] [--help]";
+}
+
+std::string WindowHelp() {
+  std::string help(kHelpStart);
+  const auto add = [&](bool boxes) {
+    for (const SetupOption& option : kSetupOptions) {
+      if (option.box != boxes) continue;
+      std::string head = "  " + SetupOptionWithValue(option);
+      head.resize(kHelpColumn, ' ');
+      help += head + std::string(option.help) + "\n";
+    }
+  };
+  add(false);
+  help += "    " + std::string(kSetupTextsNote) + "\n";
+  add(true);
+  return help + "\n" + std::string(kHelpEnd);
+}
 
 namespace {
 
@@ -84,6 +119,13 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
       } else {
         options.clock = *value;
       }
+    } else if (const SetupOption* setup =
+                   name.starts_with("--") ? FindSetupOption(name.substr(2)) : nullptr) {
+      if (!takeValue()) {
+        options.error = std::string(name) + " needs a value";
+      } else if (!options.setup.Take(*setup, *value)) {
+        options.error = BoxValueRefusal(*setup, "--");
+      }
     } else if (OneOf(arg, kQtValued)) {
       ++i;
     } else if (OneOf(arg, kQtAlone)) {
@@ -108,7 +150,7 @@ std::string DisplaySettings(const std::vector<std::string>& args,
   std::string settings;
   const auto add = [&](std::string_view name, std::string_view separator, const char* value) {
     if (!settings.empty()) settings += ", ";
-    settings.append(name).append(separator) += ShownValue(value ? value : "");
+    settings.append(name).append(separator) += PrintableStart(value ? value : "", 40);
   };
   if (platform) add("-platform", " ", platform->c_str());
   else if (const char* value = getEnv("QT_QPA_PLATFORM")) add("QT_QPA_PLATFORM", "=", value);
@@ -116,24 +158,6 @@ std::string DisplaySettings(const std::vector<std::string>& args,
   else add("DISPLAY", "=", getEnv("DISPLAY"));
   if (const char* value = getEnv("WAYLAND_DISPLAY")) add("WAYLAND_DISPLAY", "=", value);
   return settings;
-}
-
-std::string ShownValue(std::string_view value) {
-  constexpr std::size_t kLimit = 40;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : value.substr(0, kLimit)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  if (value.size() > kLimit) out += "...";
-  return out;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/setup_options.h"
 #include "core/messages.h"
 
 namespace scatrix {
@@ -15,6 +16,7 @@ namespace scatrix {
 struct WindowOptions {
   std::optional<Language> language;  // --lang en|ja
   std::optional<std::string> clock;  // --clock HH:MM:SS[,HH:MM:SS], checked
+  FormSetup setup;                   // --kv 80 --fill 0 ...: the set-up the window opens with
   bool help = false;
   bool version = false;
   std::string error;  // why the command line was refused; empty when it was taken
@@ -28,12 +30,10 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
 // is unset or empty. `getEnv` reads a variable (nullptr when unset), as std::getenv does.
 std::string DisplaySettings(const std::vector<std::string>& args,
                             const std::function<const char*(const char*)>& getEnv);
-// A value from the command line or the environment as a one-line message may show it: printable
-// ASCII as it is, every other byte as \xNN, cut after 40 bytes.
-std::string ShownValue(std::string_view value);
 
-extern const char* const kWindowUsage;
-extern const char* const kWindowHelp;
+// The usage line, and the help that follows it for --help.
+std::string WindowUsage();
+std::string WindowHelp();
 
 // The window's language from the environment's locale variables (LC_ALL, LC_MESSAGES, LANG,
 // then LANGUAGE as gettext reads them): Japanese for a Japanese locale and for C, POSIX or none

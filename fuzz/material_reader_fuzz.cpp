@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "fuzz/fuzz_check.h"
 #include "physics/physics_data.h"
 #include "transport/attenuation.h"
@@ -91,7 +92,8 @@ bool MeetsRules(const PhysicsData& d, int rows) {
     if (!usable(mu)) return false;
   }
   if (d.PhantomCoefficients[1][4] > 5) {
-    const scatrix::AttenuationCoefficients at5 = scatrix::LookupAttenuation(d, 5.0);
+    const scatrix::AttenuationCoefficients at5 =
+        scatrix::LookupAttenuation(scatrix::Lookups(d), 5.0);
     const double mu[4] = {0, at5.coherent, at5.incoherent, at5.photoelectric};
     if (!usable(mu)) return false;
   }
@@ -161,11 +163,10 @@ bool FiniteScatter(const scatrix::ScatterResult& r, double energy) {
 
 // What the run needs of accepted tables: lookups and samplers with finite results over the
 // photon energies, and a run of a few photons to its end.
-void RunOnTables(const PhysicsData& read) {
-  PhysicsData d = read;
-  scatrix::PrepareLookups(d);
+void RunOnTables(const PhysicsData& d) {
+  const scatrix::Lookups lookups(d);
   for (double energy = 5; energy <= 149.5; energy += 4.5) {
-    const scatrix::AttenuationCoefficients mu = scatrix::LookupAttenuation(d, energy);
+    const scatrix::AttenuationCoefficients mu = scatrix::LookupAttenuation(lookups, energy);
     FUZZ_CHECK(std::isfinite(mu.total) && mu.total > 0);
     FUZZ_CHECK(mu.photoelectric / mu.total > 0 && mu.coherent / mu.total > 0 &&
                mu.incoherent / mu.total > 0);
@@ -173,8 +174,8 @@ void RunOnTables(const PhysicsData& read) {
   scatrix::Rng rng;
   rng.Fill();
   for (double energy : {5.0, 5.5, 30.0, 149.5}) {
-    FUZZ_CHECK(FiniteScatter(scatrix::SampleCoherent(rng, d, energy), energy));
-    FUZZ_CHECK(FiniteScatter(scatrix::SampleIncoherent(rng, d, energy), energy));
+    FUZZ_CHECK(FiniteScatter(scatrix::SampleCoherent(rng, d, lookups, energy), energy));
+    FUZZ_CHECK(FiniteScatter(scatrix::SampleIncoherent(rng, d, lookups, energy), energy));
   }
 
   FiniteCheckSurface picture1, picture2, picture3;
@@ -183,6 +184,7 @@ void RunOnTables(const PhysicsData& read) {
   scatrix::Simulation sim{scatrix::Ports{picture1, picture2, picture3, pump, form},
                           [] { return std::string("12:34:56"); }};
   sim.data = d;
+  sim.lookups = lookups;
   sim.rng.Fill();
   sim.rng.WarmUp("12:34:56", "12:34:56");
   for (const auto& [field, text] : {std::pair{scatrix::Field::Text1, "100"},
@@ -201,7 +203,9 @@ void RunOnTables(const PhysicsData& read) {
   }
 }
 
-// Every byte of a report belongs to a printable character in well-formed UTF-8, or is a blank.
+// Every byte of a report belongs to a printable character in well-formed UTF-8, or is a blank;
+// no character reorders or breaks the line (bidirectional controls, line and paragraph
+// separators).
 bool PrintableUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -220,6 +224,10 @@ bool PrintableUtf8(std::string_view text) {
     }
     const char32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
     if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code <= 0x9F) {
+      return false;
+    }
+    if (code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+        (code >= 0x2066 && code <= 0x2069)) {
       return false;
     }
     i += length;

@@ -4,26 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <system_error>
 
 #include "physics/data_items.h"
+#include "physics/printable.h"
 
 namespace scatrix {
-
-std::string SystemClock() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 namespace {
 
@@ -67,65 +59,9 @@ std::string Describe(const Expected& what) {
   return text;
 }
 
-// Length of the well-formed UTF-8 sequence of a printable character at the start of `text`, or 0:
-// no overlong forms, surrogates or code points above U+10FFFF, no control characters.
-std::size_t PrintableUtf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length;
-  char32_t code;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  // C1 controls, and the line and paragraph separators that would break a one-line report.
-  if (code <= 0x9F || code == 0x2028 || code == 0x2029) return 0;
-  return length;
-}
-
-// Item text as it may appear inside a one-line report: shortened, and every byte that is not part
-// of a printable character in valid UTF-8 escaped, so a report is always valid UTF-8.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kLimit = 24;
-  std::string out = "\"";
-  std::size_t i = 0;
-  while (i < text.size() && i < kLimit) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const std::size_t length = c >= 0x80 ? PrintableUtf8Length(text.substr(i)) : 0;
-    if (length > 0 && i + length <= kLimit) {
-      out += text.substr(i, length);
-      i += length;
-      continue;
-    }
-    if (length > 0) break;  // a character the limit would cut goes with the rest
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    out += hex;
-    ++i;
-  }
-  if (i < text.size()) out += "...";
-  return out + "\"";
-}
+// Item text as a report quotes it: its first 24 bytes at most, a character never cut, shown by
+// the printable rule.
+std::string Quote(std::string_view text) { return "\"" + PrintableStart(text, 24) + "\""; }
 
 struct Value {
   double number;
@@ -186,7 +122,7 @@ class MaterialFileReader {
 
  private:
   [[noreturn]] void Fail(int number, int line, const std::string& rule) const {
-    throw DataFileError(std::string(fileName_) + ", item " + std::to_string(number) + " (line " +
+    throw DataFileError(Printable(fileName_) + ", item " + std::to_string(number) + " (line " +
                             std::to_string(line) + "): " + rule,
                         DataFileError::Kind::Refused, std::string(fileName_), number, line);
   }
@@ -465,7 +401,7 @@ struct Descriptor {
 std::string Reason(int error) { return std::generic_category().message(error); }
 
 [[noreturn]] void RefuseAsTooLarge(const std::string& name) {
-  throw DataFileError(name + ": larger than " + std::to_string(kMaxDataFileBytes >> 20) +
+  throw DataFileError(Printable(name) + ": larger than " + std::to_string(kMaxDataFileBytes >> 20) +
                           " MiB, too large to be a physics data file",
                       DataFileError::Kind::TooLarge, name);
 }
@@ -501,7 +437,7 @@ const char* FileTypeWords(FileType type) {
 }
 
 DataFileError DataFileError::NotRegularFile(const std::string& file, FileType type) {
-  DataFileError error(file + ": " + FileTypeWords(type) +
+  DataFileError error(Printable(file) + ": " + FileTypeWords(type) +
                           ", not a regular file; the physics data file must be a regular file",
                       Kind::NotRegular, file);
   error.type = type;
@@ -524,9 +460,11 @@ void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
     throw DataFileError::NotRegularFile(name, type);
   }
   const Descriptor in{::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (in.fd < 0) throw DataFileError(name + ": cannot be opened: " + Reason(errno));
+  if (in.fd < 0) throw DataFileError(Printable(name) + ": cannot be opened: " + Reason(errno));
   struct stat opened {};
-  if (::fstat(in.fd, &opened) != 0) throw DataFileError(name + ": cannot be read: " + Reason(errno));
+  if (::fstat(in.fd, &opened) != 0) {
+    throw DataFileError(Printable(name) + ": cannot be read: " + Reason(errno));
+  }
   if (!S_ISREG(opened.st_mode)) throw DataFileError::NotRegularFile(name, TypeOfMode(opened.st_mode));
   if (static_cast<std::uintmax_t>(opened.st_size) > kMaxDataFileBytes) RefuseAsTooLarge(name);
 
@@ -537,7 +475,7 @@ void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
   for (;;) {
     const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw DataFileError(name + ": cannot be read: " + Reason(errno));
+    if (got < 0) throw DataFileError(Printable(name) + ": cannot be read: " + Reason(errno));
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > kMaxDataFileBytes) RefuseAsTooLarge(name);

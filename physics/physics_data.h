@@ -2,13 +2,12 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "physics/clock.h"
 #include "physics/rng.h"
 
 namespace scatrix {
@@ -20,25 +19,6 @@ inline constexpr double Pi = 3.141592;
 inline constexpr int kPhantomRows = 37;   // rows of the phantom coefficient table, at most
 inline constexpr int kGridPoints = 45;    // points of the momentum-transfer grid
 inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i keV
-
-// Tables that the lookups and samplers of a run derive once from the tables read (PrepareLookups,
-// in the transport layer, makes them after the file is read). Until then `ready` is false, and
-// they compute from the tables themselves, with the same results.
-struct DerivedLookups {
-  bool ready = false;
-  // The natural logarithms of the phantom rows' entries, columns 1..4 as in the table.
-  std::array<std::array<double, 5>, kPhantomRows + 1> phantomLn{};
-  // The coefficients at each bin's energy 0.5 * bin keV, where every source photon starts:
-  // coherent, incoherent, photoelectric, total.
-  std::array<std::array<double, 4>, kEnergyBins + 1> atBinEnergy{};
-  // For the incoherent sampler's search of the first grid point above q (0 <= q < 10): the
-  // point from which it may start for q in [b / 128, (b + 1) / 128), by b = floor(128 q).
-  static constexpr int kGridBucketsPerUnit = 128;
-  std::array<std::uint8_t, 10 * kGridBucketsPerUnit + 1> gridScanStart{};
-  // For the coherent sampler: the first point whose cumulative value is above the drawn
-  // R = CoherentCumulativeMax * draw, for each of the generator's draws.
-  std::array<std::uint8_t, Rng::RngModulus> coherentPointOfDraw{};
-};
 
 // The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
 // rows, grid points and energy bins they hold (slot 0 unused). Every table is as the reader
@@ -57,7 +37,6 @@ struct PhysicsData {
   std::array<double, kEnergyBins + 1> CopperMu{};
   // The number of phantom rows the file gave (rows beyond it are 0).
   int PhantomRows = 0;
-  DerivedLookups lookups;
 };
 
 // The largest file the reader takes; a real data file is about 50 KB.
@@ -82,8 +61,10 @@ FileType TypeOfFile(const std::filesystem::path& file);
 // The words that name a type other than Regular in a report: "a folder", "a named pipe", ...
 const char* FileTypeWords(FileType type);
 
-// A data file that cannot be used; what() is the whole report for the user, in English. A shell
-// that speaks another language words the kind of fault and where it lies from the other members.
+// A data file that cannot be used; what() is the whole report for the user, in English, and shows
+// every name and item text in it by the printable rule (physics/printable.h), so that a shell
+// prints it as it is. A shell that speaks another language words the kind of fault and where it
+// lies from the other members, which hold the names as they are.
 class DataFileError : public std::runtime_error {
  public:
   enum class Kind {
@@ -107,10 +88,6 @@ class DataFileError : public std::runtime_error {
   int line;
   FileType type = FileType::Regular;
 };
-
-// A reading of the time of day as "HH:MM:SS" at every call; start-up takes two in a row.
-using Clock = std::function<std::string()>;
-std::string SystemClock();
 
 // Parses the text of a material file into tables; throws DataFileError naming `fileName`, the
 // item and the rule it breaks. `out` is only written when the whole file is accepted.

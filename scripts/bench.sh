@@ -48,7 +48,7 @@ if [ "$inside_xvfb" = 1 ]; then
 fi
 
 echo "building $build ..." >&2
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$repo" --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target scatrix-batch bench_kernel bench_qt_window >/dev/null
 
 # CPU seconds (user + system) of one child process, from its own rusage.

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Set-up with the test tool chain, Release build and the browser edition's site, then every test
-# headless: once in Release (among them web.browser, the browser edition driven in headless
-# Chromium against scatrix-batch), then once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails the run); then the toolkit-free layers compiled by
-# em++ on their own, so they stay portable; last the libFuzzer targets built with clang and run
-# over their corpora.
+# Set-up with the test tool chain, Release build and the browser edition's site (every layer
+# below the shells compiled by em++ with the page), then every test headless: once in Release
+# (among them web.browser, the browser edition driven in headless Chromium against
+# scatrix-batch), then once built with AddressSanitizer and UndefinedBehaviorSanitizer (any
+# report fails the run); last the libFuzzer targets built with clang and run over their corpora.
 # The configurations and the tests' environments are the presets of CMakePresets.json.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,10 +23,6 @@ echo "== Sanitizer build and tests"
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"
 ctest --preset asan --parallel "$jobs"
-
-echo "== Toolkit-free layers with em++"
-cmake --preset em
-cmake --build --preset em --parallel "$jobs"
 
 echo "== libFuzzer targets, each over its corpus once"
 cmake --preset fuzz

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/scan.h"
+#include "core/partition_point.h"
 
 namespace scatrix {
 
@@ -32,33 +32,28 @@ std::array<double, 5> LogsOf(const std::array<double, 5>& row) {
   return ln;
 }
 
-// The lookup as the table states it: first row above the energy, searched from row 2 (an
-// energy equal to a row's moves past it), logarithms taken of the two rows. The search stops
-// at row 37, the last row of the table: an accepted material file always has a row above the
-// highest source energy, so the stop only keeps a file without one from reading past the table.
-AttenuationCoefficients LookupInTable(const PhysicsData& data, double energy) {
-  const auto& T = data.PhantomCoefficients;
-  int i = 2;
-  while (i < kPhantomRows && energy >= T[i][4]) ++i;
-  return Interpolate(std::log(energy), LogsOf(T[i - 1]), LogsOf(T[i]));
-}
-
-// The same from the derived tables: the rows of the file rise strictly, so below the last of
-// them the row is found by bisection, and the rows' logarithms were taken once.
-AttenuationCoefficients LookupDerived(const PhysicsData& data, double energy) {
-  const auto& T = data.PhantomCoefficients;
-  const int rows = data.PhantomRows;
-  if (!(energy < T[rows][4])) return LookupInTable(data, energy);
-  const int i = ScanBySteps(2, rows + 1, [&](int r) { return energy >= T[r][4]; });
-  const auto& ln = data.lookups.phantomLn;
-  return Interpolate(std::log(energy), ln[i - 1], ln[i]);
+// The first row above the energy, searched from row 2 (an energy equal to a row's moves past
+// it), and log-log interpolation from the row below. The rows of the file rise strictly, so
+// below the last of them the row is found by bisection. At or above it the search goes on row
+// by row and stops at row 37, the last row of the table: an accepted material file always has a
+// row above the highest source energy, so that only keeps a file without one from reading past
+// the table.
+AttenuationCoefficients LookupInRows(const Lookups& lookups, double energy) {
+  const auto& E = lookups.rowEnergy;
+  const int rows = lookups.rows;
+  int i;
+  if (energy < E[rows]) {
+    i = PartitionPoint(2, rows + 1, [&](int r) { return energy >= E[r]; });
+  } else {
+    i = 2;
+    while (i < kPhantomRows && energy >= E[i]) ++i;
+  }
+  return Interpolate(std::log(energy), lookups.phantomLn[i - 1], lookups.phantomLn[i]);
 }
 
 }  // namespace
 
-AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy) {
-  const DerivedLookups& lookups = data.lookups;
-  if (!lookups.ready) return LookupInTable(data, energy);
+AttenuationCoefficients LookupAttenuation(const Lookups& lookups, double energy) {
   // A source energy, or one kept by coherent scattering: 0.5 * bin exactly.
   const double twice = 2 * energy;
   if (twice >= 1 && twice <= kEnergyBins) {
@@ -68,16 +63,17 @@ AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy
       return AttenuationCoefficients{mu[0], mu[1], mu[2], mu[3]};
     }
   }
-  return LookupDerived(data, energy);
+  return LookupInRows(lookups, energy);
 }
 
-void PrepareAttenuationLookups(PhysicsData& data) {
-  DerivedLookups& lookups = data.lookups;
-  for (int r = 1; r <= data.PhantomRows; ++r) {
-    lookups.phantomLn[r] = LogsOf(data.PhantomCoefficients[r]);
+void PrepareAttenuationLookups(const PhysicsData& data, Lookups& lookups) {
+  lookups.rows = data.PhantomRows;
+  for (int r = 0; r <= kPhantomRows; ++r) {
+    lookups.rowEnergy[r] = data.PhantomCoefficients[r][4];
+    if (r >= 1) lookups.phantomLn[r] = LogsOf(data.PhantomCoefficients[r]);
   }
   for (int bin = 1; bin <= kEnergyBins; ++bin) {
-    const AttenuationCoefficients mu = LookupDerived(data, 0.5 * bin);
+    const AttenuationCoefficients mu = LookupInRows(lookups, 0.5 * bin);
     lookups.atBinEnergy[bin] = {mu.coherent, mu.incoherent, mu.photoelectric, mu.total};
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/physics_data.h"
+#include "transport/lookups.h"
 
 namespace scatrix {
 
@@ -12,11 +13,10 @@ struct AttenuationCoefficients {
 };
 
 // The phantom's coefficients (per cm) at `energy` keV, log-log interpolated.
-AttenuationCoefficients LookupAttenuation(const PhysicsData& data, double energy);
+AttenuationCoefficients LookupAttenuation(const Lookups& lookups, double energy);
 
-// Fills the attenuation part of data.lookups from the phantom table of an accepted file
-// (data.PhantomRows rows), so that LookupAttenuation takes no logarithm of a table entry and
-// repeats no source energy's lookup (part of PrepareLookups).
-void PrepareAttenuationLookups(PhysicsData& data);
+// The attenuation part of the lookups, from the phantom table of an accepted file: the rows'
+// energies and logarithms, then the coefficients at every bin energy.
+void PrepareAttenuationLookups(const PhysicsData& data, Lookups& lookups);
 
 }  // namespace scatrix

@@ -5,8 +5,8 @@
 
 namespace scatrix {
 
-ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy,
-                             long long& attemptsLeft) {
+ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, const Lookups& lookups,
+                             double energy, long long& attemptsLeft) {
   const auto& grid = data.MomentumTransferGrid;
   const auto& cum = data.CoherentCumulative;
   for (;;) {
@@ -20,16 +20,8 @@ ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy,
     const int k = rng.NextIndex();
     const double R = data.CoherentCumulativeMax * Rng::DrawOf(k);
     rng.RandomDraws[1] = R;
-    // The first point whose cumulative value is above R, scanned from point 2 (or as the
-    // prepared lookups found it for this draw). R stays below the last value, so the scan ends
-    // by point 45; the stop there only guards a table whose last value is not its largest.
-    int i;
-    if (data.lookups.ready) {
-      i = data.lookups.coherentPointOfDraw[k];
-    } else {
-      i = 2;
-      while (i < kGridPoints && R >= cum[i]) ++i;
-    }
+    // The first point whose cumulative value is above R, found for this draw beforehand.
+    const int i = lookups.coherentPointOfDraw[k];
     const double dC = cum[i] - cum[i - 1];
     // Equal cumulative values bracket R only below a first point that carries all the weight
     // up to the second: that weight sits at the first grid point.
@@ -54,9 +46,10 @@ ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy,
   }
 }
 
-ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, double energy) {
+ScatterResult SampleCoherent(Rng& rng, const PhysicsData& data, const Lookups& lookups,
+                             double energy) {
   long long unbounded = std::numeric_limits<long long>::max();
-  return SampleCoherent(rng, data, energy, unbounded);
+  return SampleCoherent(rng, data, lookups, energy, unbounded);
 }
 
 }  // namespace scatrix

@@ -5,8 +5,8 @@
 
 namespace scatrix {
 
-ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy,
-                               long long& attemptsLeft) {
+ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, const Lookups& lookups,
+                               double energy, long long& attemptsLeft) {
   const auto& grid = data.MomentumTransferGrid;
   const auto& sfn = data.IncoherentScatterFn;
   // Incident wavelength in Compton units, and the probability split of Kahn's two branches.
@@ -51,13 +51,11 @@ ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy,
     // Binding: thin by the incoherent scattering function at q = sin(T/2) / wavelength.
     const double q = energy * std::sin(0.5 * T) / 12.4;
     if (q < 10) {
-      // The first point above q, scanned from point 2, or from where the prepared lookups say
-      // every point lies at or below q. The grid of an accepted file reaches 10 by point 45;
-      // the stop there only keeps a grid that does not from reading past the table.
+      // The first point above q, scanned from where the lookups say every point lies at or
+      // below q. The grid of an accepted file reaches 10 by point 45; the stop there only keeps
+      // a grid that does not from reading past the table.
       int i = 2;
-      if (data.lookups.ready && q >= 0) {
-        i = data.lookups.gridScanStart[static_cast<int>(q * DerivedLookups::kGridBucketsPerUnit)];
-      }
+      if (q >= 0) i = lookups.gridScanStart[static_cast<int>(q * Lookups::kGridBucketsPerUnit)];
       while (i < kGridPoints && q >= grid[i]) ++i;
       const double S =
           sfn[i - 1] + (q - grid[i - 1]) * (sfn[i] - sfn[i - 1]) / (grid[i] - grid[i - 1]);
@@ -74,9 +72,10 @@ ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy,
   }
 }
 
-ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, double energy) {
+ScatterResult SampleIncoherent(Rng& rng, const PhysicsData& data, const Lookups& lookups,
+                               double energy) {
   long long unbounded = std::numeric_limits<long long>::max();
-  return SampleIncoherent(rng, data, energy, unbounded);
+  return SampleIncoherent(rng, data, lookups, energy, unbounded);
 }
 
 }  // namespace scatrix

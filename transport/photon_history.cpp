@@ -9,14 +9,14 @@
 
 namespace scatrix {
 
-HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& thickness,
-                              PhotonState& photon, HistoryEvents& events) {
+HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& lookups,
+                              const double& thickness, PhotonState& photon, HistoryEvents& events) {
   const DrawTables& draws = TheDrawTables();
   int interactions = 0;
   long long scatterAttemptsLeft = kMaxScatterAttempts;
   // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
   while (photon.energy >= 5) {
-    const AttenuationCoefficients mu = LookupAttenuation(data, photon.energy);
+    const AttenuationCoefficients mu = LookupAttenuation(lookups, photon.energy);
     const double Ppe = mu.photoelectric / mu.total;
     const double Ppc = (mu.photoelectric + mu.coherent) / mu.total;
 
@@ -57,10 +57,10 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& t
     ScatterResult result;
     if (r2 < Ppc) {
       events.Interacted(Interaction::Coherent, photon);
-      result = SampleCoherent(rng, data, photon.energy, scatterAttemptsLeft);
+      result = SampleCoherent(rng, data, lookups, photon.energy, scatterAttemptsLeft);
     } else {
       events.Interacted(Interaction::Incoherent, photon);
-      result = SampleIncoherent(rng, data, photon.energy, scatterAttemptsLeft);
+      result = SampleIncoherent(rng, data, lookups, photon.energy, scatterAttemptsLeft);
     }
     if (result.gaveUp) return HistoryEnd::Abandoned;
     photon.energy = result.newEnergy;

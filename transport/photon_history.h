@@ -3,6 +3,7 @@
 #include "core/photon_state.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
+#include "transport/lookups.h"
 
 namespace scatrix {
 
@@ -47,8 +48,8 @@ class HistoryEvents {
 // thickness: free flights, the slab test, the choice of interaction, scattering and the turn of
 // direction. `thickness` is read at every slab test, as a run started inside an event may
 // change it.
-HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const double& thickness,
-                              PhotonState& photon, HistoryEvents& events);
+HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& lookups,
+                              const double& thickness, PhotonState& photon, HistoryEvents& events);
 
 // Turns the direction by the scattering angle about a uniformly drawn azimuth.
 void RotateDirection(Rng& rng, PhotonState& photon, double cosScatter, double sinScatter);

@@ -1,7 +1,7 @@
 #include "views/scene_views.h"
 
 #include "core/palette.h"
-#include "core/simulation.h"
+#include "core/ports.h"
 #include "views/view_clip.h"
 
 namespace scatrix {
@@ -27,10 +27,10 @@ void DrawPhantom(DrawingSurface& surface, View view, double x1, double y1, doubl
   DrawViewBox(surface, view, x1, y1, x2, y2, kPhantomColour, filled);
 }
 
-// Both views of the set-up, 2-pixel outlines and scales with 1-pixel labels; the views are left
-// at line width 1, the width of the tracks.
-void DrawSetup(Simulation& sim, bool filled) {
-  DrawingSurface& plan = sim.Picture1;
+}  // namespace
+
+// Both views of the set-up, 2-pixel outlines and scales with 1-pixel labels.
+void DrawSceneSetup(DrawingSurface& plan, DrawingSurface& side, double thickness, bool filled) {
   plan.SetLineWidth(2);
   DrawPhantom(plan, View::Plan, -1500.0, -1500.0, 1500.0, 1500.0, filled);
   DrawFieldSquare(plan);
@@ -47,9 +47,8 @@ void DrawSetup(Simulation& sim, bool filled) {
 
   // The slab reaches from the entrance surface down to the exit surface at any thickness; a
   // slab far past the view's bottom edge is cut to the view's clip box, the rest by the surface.
-  DrawingSurface& side = sim.Picture2;
   side.SetLineWidth(2);
-  const double exitSurface = 100.0 * sim.state.PhantomThickness;
+  const double exitSurface = 100.0 * thickness;
   DrawPhantom(side, View::Side, -1500.0, 0.0, 1500.0, exitSurface, filled);
   DrawBeamEdges(side);
   side.Line(-2450.0f, -1500.0f, -2450.0f, 2500.0f, kScaleColour);
@@ -63,17 +62,14 @@ void DrawSetup(Simulation& sim, bool filled) {
   side.Text(-2300.0f, 1900.0f, "20cm");
 }
 
-}  // namespace
-
-void DrawSceneSetup(Simulation& sim) { DrawSetup(sim, sim.state.FillPhantom == 1); }
-
-void RedrawBeamOutline(Simulation& sim) {
-  DrawFieldSquare(sim.Picture1);
-  DrawBeamEdges(sim.Picture2);
-  sim.Pump();
+void RedrawBeamOutline(DrawingSurface& plan, DrawingSurface& side) {
+  DrawFieldSquare(plan);
+  DrawBeamEdges(side);
 }
 
 // Outlines only, so the tracks drawn over a filled phantom stay visible under them.
-void RedrawSceneOverlays(Simulation& sim) { DrawSetup(sim, false); }
+void RedrawSceneOverlays(DrawingSurface& plan, DrawingSurface& side, double thickness) {
+  DrawSceneSetup(plan, side, thickness, false);
+}
 
 }  // namespace scatrix

@@ -1,9 +1,5 @@
 #include "views/track_drawing.h"
 
-#include "core/simulation.h"
-#include "core/slow_pause.h"
-#include "views/view_clip.h"
-
 namespace scatrix {
 
 namespace {
@@ -14,26 +10,18 @@ void DrawLine(DrawingSurface& surface, View view, double x1, double y1, double x
   DrawViewLine(surface, view, 100.0 * x1, 100.0 * y1, 100.0 * x2, 100.0 * y2, colour);
 }
 
-// One pump after each drawing step; in slow mode the pause follows, so the tracks grow visibly.
-// SlowMode is read at every step: a Start inside the pump may have changed it.
-void AfterDrawingStep(Simulation& sim) {
-  sim.Pump();
-  if (sim.state.SlowMode == 1) SlowPause(sim);
-}
-
 }  // namespace
 
-void DrawTrackLeg(Simulation& sim, double x, double y, double z, double x2, double y2, double z2,
-                  int colourIndex, int primaryFlag) {
-  DrawLine(sim.Picture1, View::Plan, x, y, x2, y2, colourIndex);
+void DrawTrackLeg(DrawingSurface& plan, DrawingSurface& side, double x, double y, double z,
+                  double x2, double y2, double z2, int colourIndex, int primaryFlag) {
+  DrawLine(plan, View::Plan, x, y, x2, y2, colourIndex);
   // A primary photon's first flight is drawn in the side view from the focus, through its entry
   // point, to its first interaction point.
   if (primaryFlag == 1) {
-    DrawLine(sim.Picture2, View::Side, 0.0, -80.0, x2, z2, colourIndex);
+    DrawLine(side, View::Side, 0.0, -80.0, x2, z2, colourIndex);
   } else {
-    DrawLine(sim.Picture2, View::Side, x, z, x2, z2, colourIndex);
+    DrawLine(side, View::Side, x, z, x2, z2, colourIndex);
   }
-  AfterDrawingStep(sim);
 }
 
 std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, double y2,
@@ -115,15 +103,13 @@ std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, doubl
   return ends;
 }
 
-void DrawExitRay(Simulation& sim, const PhotonState& photon, double x2, double y2, double z2) {
-  const std::optional<ExitRayEnds> ends = ComputeExitRay(photon, x2, y2, z2);
-  if (!ends) return;
-  DrawLine(sim.Picture1, View::Plan, photon.x, photon.y, ends->planX, ends->planY,
-           photon.colourIndex);
-  AfterDrawingStep(sim);
-  DrawLine(sim.Picture2, View::Side, photon.x, photon.z, ends->sideX, ends->sideZ,
-           photon.colourIndex);
-  AfterDrawingStep(sim);
+void DrawExitRay(DrawingSurface& surface, View view, const PhotonState& photon,
+                 const ExitRayEnds& ends) {
+  if (view == View::Plan) {
+    DrawLine(surface, view, photon.x, photon.y, ends.planX, ends.planY, photon.colourIndex);
+  } else {
+    DrawLine(surface, view, photon.x, photon.z, ends.sideX, ends.sideZ, photon.colourIndex);
+  }
 }
 
 }  // namespace scatrix

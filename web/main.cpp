@@ -8,12 +8,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/clock_option.h"
 #include "app/handlers.h"
+#include "app/result_json.h"
+#include "app/setup_options.h"
+#include "app/simulation.h"
+#include "core/added_captions.h"
 #include "core/form_layout.h"
-#include "core/printable.h"
-#include "core/simulation.h"
+#include "physics/printable.h"
 #include "web/canvas_surface.h"
 #include "web/page_bridge.h"
 #include "web/web_form.h"
@@ -39,6 +43,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // broken.
 std::string DataFileReport(const page::DataFile& file, const DataFileError* error,
                            Language language) {
+  const std::string heading = MessageText(Message{MessageCode::DataFileUnusable}, language) + "\n";
+  if (error != nullptr && language == Language::English) {
+    // The reader's report is printable as it comes.
+    return heading + Replaced(error->what(), Printable(file.path), Printable(file.address));
+  }
   std::string where;
   if (error == nullptr) {
     where = file.answer == page::DataFile::kNoAnswer
@@ -46,14 +55,11 @@ std::string DataFileReport(const page::DataFile& file, const DataFileError* erro
                 : MessageText(Message{MessageCode::DataFileNotReceived,
                                       {file.address, std::to_string(file.answer)}},
                               language);
-  } else if (language == Language::English) {
-    where = Replaced(error->what(), file.path, file.address);
   } else {
     where = DataFileFaultText(*error, file.address, language);
     if (error->kind == DataFileError::Kind::Unusable) where = file.address + "\n" + where;
   }
-  return MessageText(Message{MessageCode::DataFileUnusable}, language) + "\n" +
-         PrintableLines(where);
+  return heading + PrintableLines(where);
 }
 
 // The design faces, each with the installed faces that stand for it; English words take an
@@ -89,10 +95,42 @@ const char* KindCss(layout::ControlKind kind) {
   return "label";
 }
 
-// The form from the layout table, in CSS pixels (one to a window pixel).
-void BuildPage(Language language, const RasterSurface* pictures[]) {
-  page::SetTitle(layout::kCaption);
+// The bar beside the form, and the settings its set-up link gives.
+void BuildSaveBar() {
+  page::AddSaveBar(layout::kSavePicturesCaption, layout::kSaveResultsCaption,
+                   layout::kSetupLinkCaption);
+  for (const SetupOption& option : kSetupOptions) {
+    const std::string control = (option.box ? "Check" : "Text") + std::to_string(option.slot);
+    page::AddSetupSetting(std::string(option.name).c_str(), control.c_str());
+  }
+}
+
+// The set-up the page's address gives (?kv=80&fill=0); none, after saying why, when a box's
+// setting is neither 0 nor 1.
+std::optional<FormSetup> SetupOfAddress(Language language) {
+  FormSetup setup;
+  for (const SetupOption& option : kSetupOptions) {
+    const std::optional<std::string> value = page::AddressSetting(option.name);
+    if (value && !setup.Take(option, *value)) {
+      const Message refused{MessageCode::BoxSettingRefused,
+                            {std::string(option.name), Printable(*value)}};
+      page::ShowRefusal(MessageText(refused, language));
+      return std::nullopt;
+    }
+  }
+  return setup;
+}
+
+// The form's size and the bar below it, which the pictures' ratio depends on.
+void BuildFrame() {
   page::SetSize(layout::kClientWidth, layout::kClientHeight);
+  BuildSaveBar();
+}
+
+// The form from the layout table inside its frame (BuildFrame), in CSS pixels (one to a window
+// pixel); the page's title is the window's with the version.
+void BuildPage(Language language, const RasterSurface* pictures[]) {
+  page::SetTitle((std::string(layout::kCaption) + "  " + SCATRIX_VERSION).c_str());
   for (int n = 1; n <= layout::kPictureCount; ++n) {
     const RasterSurface& picture = *pictures[n - 1];
     const layout::Picture& row = picture.Layout();
@@ -116,6 +154,12 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
     }
   }
   page::SetTabChain(layout::kTabChain, static_cast<int>(std::size(layout::kTabChain)));
+  for (const layout::CaptionOfField& pair : layout::kCaptionsOfFields) {
+    page::LabelField(pair.field, pair.caption);
+  }
+  for (const layout::CaptionOfField& pair : layout::kUnitsOfFields) {
+    page::DescribeField(pair.field, pair.caption);
+  }
   for (const layout::PanelLine& row : layout::kPanelLines) {
     page::AddControl("line", row.name, layout::TwipsToPixels(row.x1),
                      layout::TwipsToPixels(row.y1), layout::TwipsToPixels(row.x2),
@@ -134,8 +178,9 @@ class WebApp {
         pump_([this] { Present(); }, [this] { Drain(); }),
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
-  // Build the page, Load, show the form, then take the user's events until Exit.
-  void Run(Language language, const page::DataFile& dataFile) {
+  // Build the page, Load with the set-up given, show the form, then take the user's events
+  // until Exit.
+  void Run(Language language, const page::DataFile& dataFile, const FormSetup& setup) {
     const RasterSurface* pictures[] = {&picture1_, &picture2_, &picture3_};
     BuildPage(language, pictures);
     if (dataFile.answer != page::DataFile::kReceived) {
@@ -148,6 +193,7 @@ class WebApp {
       page::ShowRefusal(DataFileReport(dataFile, &error, language));
       return;
     }
+    setup.ApplyTo(form_);
     Present();
     page::ShowForm();
     while (!sim_.exitRequested) {
@@ -200,9 +246,35 @@ class WebApp {
           form_.Toggled(static_cast<Check>(event.slot), event.text == "1");
         }
         break;
+      case page::EventKind::SavePictures:
+        if (MaySave()) SavePictures();
+        break;
+      case page::EventKind::SaveResults:
+        if (MaySave()) SaveResults();
+        break;
       case page::EventKind::None:
         break;
     }
+  }
+
+  // Whether what a run shows may be saved now: not during a run, which is told.
+  bool MaySave() {
+    if (sim_.runDepth == 0) return true;
+    form_.Report(Message{MessageCode::SaveDuringRun});
+    return false;
+  }
+
+  // The three pictures placed as the window shows them, offered as a PNG.
+  void SavePictures() {
+    const Raster composed = ComposePictures(picture1_, picture2_, picture3_);
+    page::SavePicture(reinterpret_cast<const std::uint8_t*>(composed.Bits()), composed.Width(),
+                      composed.Height(), kPicturesFileName);
+  }
+
+  // The results as they stand, as scatrix-batch writes them, and the histogram's CSV.
+  void SaveResults() {
+    page::SaveText(kResultsFileName, "application/json", ResultJson(sim_.state, form_));
+    page::SaveText(kHistogramFileName, "text/csv", HistogramCsv(sim_.state));
   }
 
   WebForm form_;
@@ -228,9 +300,12 @@ int Main() {
     }
     clock = std::move(*fixed);
   }
-  const double ratio = page::PictureRatio(layout::kClientWidth, layout::kClientHeight);
+  const std::optional<FormSetup> setup = SetupOfAddress(language);
+  if (!setup) return 0;
+  BuildFrame();
+  const double ratio = page::PictureRatio();
   auto app = std::make_unique<WebApp>(language, ratio, std::move(clock));
-  app->Run(language, page::DataFileOfPage());
+  app->Run(language, page::DataFileOfPage(), *setup);
   return 0;
 }
 

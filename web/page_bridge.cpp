@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/stack.h>
 
+#include <optional>
+
 namespace scatrix::web::page {
 
 namespace {
@@ -18,10 +20,15 @@ EM_JS(int, JsCopyPageText, (int which, char* out, int size), {
   if (size > 0) stringToUTF8(text, out, size);
   return lengthBytesUTF8(text);
 });
-EM_JS(int, JsDataFileAnswer, (), { return ScatrixPage.dataFile.answer; });
-EM_JS(double, JsPictureRatio, (int width, int height), {
-  return ScatrixPage.PictureRatio(width, height);
+// The same for a setting of the address.
+EM_JS(int, JsCopyAddressSetting, (const char* name, char* out, int size), {
+  const text = ScatrixPage.AddressSetting(UTF8ToString(name));
+  if (typeof text !== 'string') return -1;
+  if (size > 0) stringToUTF8(text, out, size);
+  return lengthBytesUTF8(text);
 });
+EM_JS(int, JsDataFileAnswer, (), { return ScatrixPage.dataFile.answer; });
+EM_JS(double, JsPictureRatio, (), { return ScatrixPage.PictureRatio(); });
 
 EM_JS(void, JsSetTitle, (const char* text), { ScatrixPage.SetTitle(UTF8ToString(text)); });
 EM_JS(void, JsSetSize, (int width, int height), { ScatrixPage.SetSize(width, height); });
@@ -50,6 +57,19 @@ EM_JS(void, JsSetTabChain, (const char* const* names, int count), {
   ScatrixPage.SetTabChain(chain);
 });
 
+EM_JS(void, JsAddSaveBar, (const char* pictures, const char* results, const char* link), {
+  ScatrixPage.AddSaveBar(UTF8ToString(pictures), UTF8ToString(results), UTF8ToString(link));
+});
+EM_JS(void, JsAddSetupSetting, (const char* name, const char* control), {
+  ScatrixPage.AddSetupSetting(UTF8ToString(name), UTF8ToString(control));
+});
+EM_JS(void, JsLabelField, (const char* field, const char* caption), {
+  ScatrixPage.LabelField(UTF8ToString(field), UTF8ToString(caption));
+});
+EM_JS(void, JsDescribeField, (const char* field, const char* unit), {
+  ScatrixPage.DescribeField(UTF8ToString(field), UTF8ToString(unit));
+});
+
 EM_JS(void, JsShowForm, (), { ScatrixPage.ShowForm(); });
 EM_JS(void, JsShowRefusal, (const char* text), { ScatrixPage.ShowRefusal(UTF8ToString(text)); });
 EM_JS(void, JsShowEnded, (), { ScatrixPage.ShowEnded(); });
@@ -68,6 +88,13 @@ EM_JS(void, JsSetField, (int slot, const char* text), {
 });
 EM_JS(void, JsSetChecked, (int slot, int checked), { ScatrixPage.SetChecked(slot, !!checked); });
 EM_JS(void, JsReport, (const char* text), { ScatrixPage.Report(UTF8ToString(text)); });
+
+EM_JS(void, JsSavePicture, (const std::uint8_t* bytes, int width, int height, const char* name), {
+  ScatrixPage.SavePicture(HEAPU8.buffer, bytes, width, height, UTF8ToString(name));
+});
+EM_JS(void, JsSaveText, (const char* name, const char* type, const char* text), {
+  ScatrixPage.SaveText(UTF8ToString(name), UTF8ToString(type), UTF8ToString(text));
+});
 
 EM_JS(int, JsTakeEventKind, (int* slot, int* textLength), {
   const event = ScatrixPage.TakeEvent();
@@ -92,13 +119,21 @@ EM_JS(void, JsNoteStack, (int bytes), { ScatrixPage.NoteStack(bytes); });
 
 enum PageText { kClock = 0, kDataFilePath = 1, kDataFileAddress = 2 };
 
-std::string TextOfPage(PageText which) {
-  const int length = JsCopyPageText(which, nullptr, 0);
-  if (length <= 0) return {};
+// A text of the page copied by `copy(out, size)`, which returns the text's length in bytes, or
+// -1 when the page has none.
+template <typename Copy>
+std::optional<std::string> CopiedText(Copy copy) {
+  const int length = copy(nullptr, 0);
+  if (length < 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  JsCopyPageText(which, text.data(), length + 1);
+  copy(text.data(), length + 1);
   text.resize(static_cast<std::size_t>(length));
   return text;
+}
+
+std::string TextOfPage(PageText which) {
+  return CopiedText([which](char* out, int size) { return JsCopyPageText(which, out, size); })
+      .value_or("");
 }
 
 }  // namespace
@@ -109,8 +144,12 @@ Language AskedLanguage() {
 
 std::string ClockSetting() { return TextOfPage(kClock); }
 
-double PictureRatio(int formWidth, int formHeight) {
-  return JsPictureRatio(formWidth, formHeight);
+double PictureRatio() { return JsPictureRatio(); }
+
+std::optional<std::string> AddressSetting(std::string_view name) {
+  const std::string key(name);
+  return CopiedText(
+      [&key](char* out, int size) { return JsCopyAddressSetting(key.c_str(), out, size); });
 }
 
 DataFile DataFileOfPage() {
@@ -138,6 +177,14 @@ void EndCaptionAt(const char* caption, const char* field, int gap) {
 }
 
 void SetTabChain(const char* const* names, int count) { JsSetTabChain(names, count); }
+void LabelField(const char* field, const char* caption) { JsLabelField(field, caption); }
+void DescribeField(const char* field, const char* unit) { JsDescribeField(field, unit); }
+
+void AddSaveBar(const char* pictures, const char* results, const char* link) {
+  JsAddSaveBar(pictures, results, link);
+}
+
+void AddSetupSetting(const char* name, const char* control) { JsAddSetupSetting(name, control); }
 
 void ShowForm() { JsShowForm(); }
 void ShowRefusal(const std::string& text) { JsShowRefusal(text.c_str()); }
@@ -155,6 +202,14 @@ void DrawText(int picture, std::uint8_t* rgba, int x, int y, std::string_view te
 void SetField(int slot, const std::string& text) { JsSetField(slot, text.c_str()); }
 void SetChecked(int slot, bool checked) { JsSetChecked(slot, checked ? 1 : 0); }
 void Report(const std::string& text) { JsReport(text.c_str()); }
+
+void SavePicture(const std::uint8_t* rgba, int width, int height, const char* name) {
+  JsSavePicture(rgba, width, height, name);
+}
+
+void SaveText(const char* name, const char* type, const std::string& text) {
+  JsSaveText(name, type, text.c_str());
+}
 
 Event TakeEvent() {
   Event event;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,13 @@ Language AskedLanguage();
 // The ?clock= setting of the address, empty when there is none.
 std::string ClockSetting();
 // The device pixels per window pixel that the pictures are drawn at: the screen's device
-// pixels per CSS pixel times the scale at which the page shows a form of this size (below 1
-// when it is scaled down to fit), as the page is at start-up.
-double PictureRatio(int formWidth, int formHeight);
+// pixels per CSS pixel times the scale at which the page shows the form with its bar (below 1
+// when it is scaled down to fit), as the page is at start-up. Asked once SetSize and
+// AddSaveBar have given the form its size.
+double PictureRatio();
+// The setting of that name in the page's address (?kv=80), the last when it is given more than
+// once; none when it is not given.
+std::optional<std::string> AddressSetting(std::string_view name);
 
 // The data file as the page got it: where the module finds it, and the address the user knows
 // it by.
@@ -53,6 +58,15 @@ void AddPicture(int picture, int left, int top, int width, int height, int borde
 void EndCaptionAt(const char* caption, const char* field, int gap);
 // Tab goes through the named fields in their order.
 void SetTabChain(const char* const* names, int count);
+// The bar beside the form with its three buttons (their captions in Japanese, which the page
+// words in its language): save the pictures, save the results, the link to the set-up.
+void AddSaveBar(const char* pictures, const char* results, const char* link);
+// A setting the set-up link gives: its name in the address and the control that holds it.
+void AddSetupSetting(const char* name, const char* control);
+// A caption that names a field (a field may have several, read in their order), and the unit
+// that describes it, for assistive technology.
+void LabelField(const char* field, const char* caption);
+void DescribeField(const char* field, const char* unit);
 
 // What the page shows in place of the form or around it.
 void ShowForm();
@@ -72,6 +86,11 @@ void SetField(int slot, const std::string& text);
 void SetChecked(int slot, bool checked);
 // A message that does not hold the run up.
 void Report(const std::string& text);
+
+// Files offered for download: the pictures (RGBA bytes of a width x height image) as PNG, and
+// a text of the type given.
+void SavePicture(const std::uint8_t* rgba, int width, int height, const char* name);
+void SaveText(const char* name, const char* type, const std::string& text);
 
 // The next event of the queue (kind None when it is empty).
 Event TakeEvent();

@@ -155,5 +155,17 @@
         <source> ファントム塗りつぶし </source>
         <translation> Phantom fill </translation>
     </message>
+    <message>
+        <source>図を保存</source>
+        <translation>Save pictures</translation>
+    </message>
+    <message>
+        <source>結果を保存</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>この設定のリンク</source>
+        <translation>Link to this set-up</translation>
+    </message>
 </context>
 </TS>

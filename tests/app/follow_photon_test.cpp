@@ -1,13 +1,15 @@
-#include "app/follow_photon.h"
+#include "app/run_simulation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "tests/app/test_window.h"
+#include "tests/transport/table_reference.h"
 #include "tests/transport/transport_fixture.h"
-#include "transport/attenuation.h"
 
 namespace scatrix {
 namespace {
@@ -149,7 +151,7 @@ std::optional<PhysicsData> TablesWithThresholdOnDraw(int k, bool coherentThresho
   for (int step = 0; step < 64; ++step) v = std::nextafter(v, 0.0);
   for (int step = 0; step < 4096; ++step, v = std::nextafter(v, 1e9)) {
     data.PhantomCoefficients[2][coherentThreshold ? 1 : 3] = v;
-    const AttenuationCoefficients mu = LookupAttenuation(data, 10);
+    const AttenuationCoefficients mu = testing::ReferenceLookupAttenuation(data, 10);
     const double threshold =
         coherentThreshold ? (mu.photoelectric + mu.coherent) / mu.total : mu.photoelectric / mu.total;
     if (threshold == Draw(k)) return data;
@@ -191,6 +193,91 @@ TEST(FollowPhoton, FreePathAndKindUseSlotsOneAndTwo) {
   EXPECT_EQ(DrawsTaken(before, t.sim.rng), 4);
   EXPECT_EQ(t.sim.rng.RandomDraws[1], Draw(8192));
   EXPECT_EQ(t.sim.rng.RandomDraws[2], Draw(kPhoto));
+}
+
+// A simulation on the flat tables whose views record and whose pump logs how much of each view
+// was drawn at every pump.
+struct DrawingSim : testing::MemoryWindow<RecordingSurface, ScriptedPump> {
+  explicit DrawingSim(int slowMode) : MemoryWindow(testing::kOnTheHour) {
+    sim.data = testing::FlatData();
+    sim.lookups = Lookups(sim.data);
+    sim.state.SlowMode = slowMode;
+    pump.onPump = [this](long long) {
+      planAtPump.push_back(plan.primitives.size());
+      sideAtPump.push_back(side.primitives.size());
+    };
+  }
+  RecordingSurface& plan = picture1;
+  RecordingSurface& side = picture2;
+  std::vector<std::size_t> planAtPump, sideAtPump;
+};
+
+// A leg is drawn in both views, then one pump, then in slow mode the pause (10000 pumps); the
+// absorption's count pumps once more.
+TEST(FollowPhoton, EachLegPumpsOnceThenPausesInSlowMode) {
+  const struct {
+    const char* name;
+    int slowMode;
+    long long pumps;
+  } rows[] = {{"normal", 0, 2}, {"slow", 1, 10002}, {"only 1 means slow", 2, 2}};
+  for (const auto& row : rows) {
+    DrawingSim t(row.slowMode);
+    t.sim.state.PhantomThickness = 20;
+    ForceDraws(t.sim.rng, {8192, kPhoto});
+    PhotonState photon = AlongZ(100, 0, 0, 0);
+    FollowPhoton(t.sim, photon);
+    EXPECT_EQ(t.pump.pumps, row.pumps) << row.name;
+    ASSERT_FALSE(t.planAtPump.empty()) << row.name;
+    EXPECT_EQ(t.planAtPump.front(), 1u) << row.name;
+    EXPECT_EQ(t.sideAtPump.front(), 1u) << row.name;
+    EXPECT_EQ(t.form.GetText(Field::Text7), "1") << row.name;
+  }
+}
+
+// A transmitted primary: its count and pump, then the plan view's ray, a pump and in slow mode a
+// pause, then the side view's ray, a pump and a pause.
+TEST(FollowPhoton, TheExitRayPumpsAfterEachViewThenPausesInSlowMode) {
+  const struct {
+    const char* name;
+    int slowMode;
+    long long pumps;
+    std::vector<std::size_t> at;  // pump numbers whose drawing is checked
+    std::vector<std::size_t> plan, side;
+  } rows[] = {
+      {"normal", 0, 3, {1, 2, 3}, {0, 1, 1}, {0, 0, 1}},
+      {"slow", 1, 20003, {1, 2, 10002, 10003, 20003}, {0, 1, 1, 1, 1}, {0, 0, 0, 1, 1}},
+  };
+  for (const auto& row : rows) {
+    DrawingSim t(row.slowMode);
+    t.sim.state.PhantomThickness = 0;
+    ForceDraws(t.sim.rng, {8192, kPhoto});
+    PhotonState photon = AlongZ(60, 6, 8, 0, 80 / std::sqrt(6500.0));
+    photon.sinTheta = 10 / std::sqrt(6500.0);
+    photon.cosPhi = 0.6;
+    photon.sinPhi = 0.8;
+    FollowPhoton(t.sim, photon);
+    EXPECT_EQ(t.pump.pumps, row.pumps) << row.name;
+    ASSERT_EQ(t.planAtPump.size(), static_cast<std::size_t>(row.pumps)) << row.name;
+    for (std::size_t k = 0; k < row.at.size(); ++k) {
+      EXPECT_EQ(t.planAtPump[row.at[k] - 1], row.plan[k]) << row.name << ", pump " << row.at[k];
+      EXPECT_EQ(t.sideAtPump[row.at[k] - 1], row.side[k]) << row.name << ", pump " << row.at[k];
+    }
+    EXPECT_EQ(t.form.GetText(Field::Text10), "1") << row.name;
+  }
+}
+
+// A direction with a component exactly 0 has no exit ray: nothing drawn, no pump and no pause
+// beyond the transmitted count's, also in slow mode.
+TEST(FollowPhoton, NoExitRayNoPumpNoPauseForADirectionWithAZeroComponent) {
+  DrawingSim t(1);
+  t.sim.state.PhantomThickness = 0;
+  ForceDraws(t.sim.rng, {8192, kPhoto});
+  PhotonState photon = AlongZ(60, 1, 2, 0);
+  FollowPhoton(t.sim, photon);
+  EXPECT_EQ(t.pump.pumps, 1);
+  EXPECT_TRUE(t.plan.primitives.empty());
+  EXPECT_TRUE(t.side.primitives.empty());
+  EXPECT_EQ(t.form.GetText(Field::Text10), "1");
 }
 
 }  // namespace

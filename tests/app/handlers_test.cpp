@@ -1,6 +1,5 @@
 #include "app/handlers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
-#include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 
-#include "source/spectrum_chart.h"
 #include "tests/app/test_window.h"
+#include "tube/tube_spectrum.h"
+#include "views/spectrum_chart.h"
 
 namespace scatrix {
 namespace {
@@ -39,9 +39,9 @@ TEST(Load, GivesTheWindowItsDefaults) {
   // Both views plain; the chart is exactly the empty chart.
   EXPECT_TRUE(w.picture1.primitives.empty());
   EXPECT_TRUE(w.picture2.primitives.empty());
-  TestWindow chartAlone;
-  ResetSpectrumChart(chartAlone.sim);
-  EXPECT_EQ(w.picture3.primitives, chartAlone.picture3.primitives);
+  RecordingSurface chartAlone;
+  ResetSpectrumChart(chartAlone);
+  EXPECT_EQ(w.picture3.primitives, chartAlone.primitives);
 }
 
 TEST(Load, RefusesAMissingDataFile) {
@@ -53,39 +53,17 @@ TEST(Load, RefusesAMissingDataFile) {
 // The working directory for the life of the object: a fresh folder, removed afterwards.
 class InFreshFolder {
  public:
-  InFreshFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scatrix_find_XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path = pattern;
-    before_ = ::open(".", O_RDONLY | O_DIRECTORY);
-    EXPECT_EQ(::chdir(path.c_str()), 0);
-  }
+  InFreshFolder() { EXPECT_EQ(::chdir(path.c_str()), 0); }
   ~InFreshFolder() {
     EXPECT_EQ(::fchdir(before_), 0);
     ::close(before_);
-    RemoveTree(AT_FDCWD, path.c_str());
   }
 
-  // Removes a folder and all it holds, however deep: every name relative to its folder.
-  static void RemoveTree(int at, const char* name) {
-    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd < 0) {
-      ::unlinkat(at, name, 0);
-      return;
-    }
-    DIR* folder = ::fdopendir(fd);
-    while (const dirent* entry = ::readdir(folder)) {
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      RemoveTree(fd, entry->d_name);
-    }
-    ::closedir(folder);
-    ::unlinkat(at, name, AT_REMOVEDIR);
-  }
-
-  std::filesystem::path path;
+  const testing::ScratchFolder folder{"scatrix_find"};
+  const std::filesystem::path& path = folder.path();
 
  private:
-  int before_ = -1;
+  const int before_ = ::open(".", O_RDONLY | O_DIRECTORY);
 };
 
 void CopyMaterialTo(const std::filesystem::path& to) {
@@ -144,17 +122,12 @@ TEST(FindMaterialFile, WorkingFolderDeeperThanTheLongestNameIsStillLookedIn) {
     ASSERT_EQ(::chdir(step.c_str()), 0);
     length += 1 + step.size();
   }
-  std::ofstream(std::filesystem::path("material.dat"), std::ios::binary)
-      << std::ifstream(testing::MaterialFile(), std::ios::binary).rdbuf();
+  testing::WriteFile("material.dat", testing::ReadFile(testing::MaterialFile()));
   const std::filesystem::path found = FindMaterialFile({});
   EXPECT_EQ(found, "material.dat");
   SCATRIX_LOADED_WINDOW(w);
   testing::TestWindow deep;
-  try {
-    Load(deep.sim, found);
-  } catch (const DataFileError& error) {
-    FAIL() << error.what();
-  }
+  ASSERT_TRUE(testing::LoadMaterial(deep.sim, found));
   EXPECT_EQ(deep.sim.data.TargetMu, w.sim.data.TargetMu);
 }
 
@@ -194,16 +167,18 @@ TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {
   for (int field : {5, 7, 8, 9, 10}) EXPECT_EQ(w.form.GetText(FieldAt(field)), "0") << "Text" << field;
   EXPECT_EQ(s.TotalPhotons + s.PhotoCount + s.CoherentCount + s.IncoherentCount + s.TransmittedCount, 0);
   for (int i = 1; i <= 300; ++i) EXPECT_EQ(s.EnergyHistogram[i], 0) << "bin " << i;
+  EXPECT_EQ(s.EnergyHistogram[0], 9) << "bin 0 is no energy of a photon";
   EXPECT_EQ(s.Spectrum, spectrumBefore);
   EXPECT_EQ(w.sim.rng.RngState, generatorBefore);
 
   // The views are left plain; the chart is wiped and drawn empty again.
   EXPECT_EQ(w.picture1.primitives.back().op, Primitive::Op::Clear);
   EXPECT_EQ(w.picture2.primitives.back().op, Primitive::Op::Clear);
-  TestWindow chartAlone;
-  ResetSpectrumChart(chartAlone.sim);
+  RecordingSurface chartAlone;
+  ResetSpectrumChart(chartAlone);
   EXPECT_EQ(testing::Since(w.picture3, chartFrom),
-            testing::Join({{Primitive{Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}}, chartAlone.picture3.primitives}));
+            testing::Join({{Primitive{Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}},
+                           chartAlone.primitives}));
 }
 
 TEST(Start, ReadsTheCheckBoxesIntoTheRunState) {
@@ -218,6 +193,56 @@ TEST(Start, ReadsTheCheckBoxesIntoTheRunState) {
     ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
     EXPECT_EQ(w.sim.state.SlowMode, row.slow ? 1 : 0) << "slow " << row.slow;
     EXPECT_EQ(w.sim.state.FillPhantom, row.fill ? 1 : 0) << "fill " << row.fill;
+  }
+}
+
+// Start reads the tube entries by the leading-number rule, filters in mm, caps a voltage of
+// 150 kV or more at 149.5 kV and writes that into Text1, and builds the spectrum from those
+// four numbers; a refused build leaves the spectrum as it was.
+TEST(Start, BuildsTheSpectrumFromTheTubeEntries) {
+  const struct {
+    const char* name;
+    const char *text1, *text2, *text3, *text4;
+    std::optional<MessageCode> refusal;
+    const char* text1After;
+    double kV, inherent, aluminium, copper;
+  } rows[] = {
+      {"defaults", "100", "2.5", "1", "0", {}, "100", 100, 2.5, 1, 0},
+      {"at 150 capped", "150", "2.5", "1", "0", {}, "149.5", 149.5, 2.5, 1, 0},
+      {"at 200 capped", "200", "0", "0", "0.1", {}, "149.5", 149.5, 0, 0, 0.1},
+      {"149.9 not capped", "149.9", "2.5", "1", "0", {}, "149.9", 149.9, 2.5, 1, 0},
+      {"full-width digits and units", "８０ kV", " 3mm", "0.5", "0.25", {}, "８０ kV", 80, 3, 0.5,
+       0.25},
+      {"not a number", "abc", "2.5", "1", "0", MessageCode::TubeVoltageTooLow, "abc", 0, 2.5, 1, 0},
+      {"capped, then absorbed", "200", "2.5", "50000", "0", MessageCode::FiltersAbsorbAll, "149.5",
+       149.5, 2.5, 50000, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SCATRIX_LOADED_WINDOW(w);
+    w.form.SetText(Field::Text6, "0");
+    ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
+    RunState expected = w.sim.state;
+    const auto expectedRefusal =
+        BuildTubeSpectrum(w.sim.data, row.kV, 0.1 * row.inherent, 0.1 * row.aluminium,
+                          0.1 * row.copper, expected.Spectrum, expected.SpectrumCdf,
+                          expected.SpectrumBins);
+    ASSERT_EQ(expectedRefusal.has_value(), row.refusal.has_value());
+    for (const auto& [field, text] : {std::pair{Field::Text1, row.text1}, {Field::Text2, row.text2},
+                                      {Field::Text3, row.text3}, {Field::Text4, row.text4}}) {
+      w.form.SetText(field, text);
+    }
+
+    const StartOutcome outcome = Start(w.sim);
+    EXPECT_EQ(outcome, row.refusal ? StartOutcome::Refused : StartOutcome::Ran);
+    if (row.refusal) {
+      ASSERT_EQ(w.form.messages.size(), 1u);
+      EXPECT_EQ(w.form.messages.back().code, *row.refusal);
+    }
+    EXPECT_EQ(w.form.GetText(Field::Text1), row.text1After);
+    EXPECT_EQ(w.sim.state.Spectrum, expected.Spectrum);
+    EXPECT_EQ(w.sim.state.SpectrumCdf, expected.SpectrumCdf);
+    EXPECT_EQ(w.sim.state.SpectrumBins, expected.SpectrumBins);
   }
 }
 

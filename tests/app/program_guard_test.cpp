@@ -8,12 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <new>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "tests/support/files.h"
 
 namespace scatrix {
 namespace {
@@ -52,8 +52,8 @@ TEST(ProgramGuard, ClosedStandardDescriptorsAreOpenedOnDevNull) {
 
 // What ReportUncaught writes on standard error for the exception being handled, and its status.
 std::string ReportOf(const std::function<void()>& raise, int& status) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("scatrix_guard_" + std::to_string(::getpid()));
+  const testing::ScratchFolder folder("scatrix_guard");
+  const std::filesystem::path file = folder / "stderr";
   std::fflush(stderr);
   const int saved = ::dup(2);
   const int to = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -67,10 +67,7 @@ std::string ReportOf(const std::function<void()>& raise, int& status) {
   std::fflush(stderr);
   ::dup2(saved, 2);
   ::close(saved);
-  std::stringstream text;
-  text << std::ifstream(file).rdbuf();
-  std::filesystem::remove(file);
-  return text.str();
+  return testing::ReadFile(file);
 }
 
 TEST(ProgramGuard, AnUncaughtExceptionIsToldInALineAndEndsWithStatus4) {

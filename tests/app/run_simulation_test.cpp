@@ -7,17 +7,24 @@
 
 #include "app/handlers.h"
 #include "tests/app/test_window.h"
+#include "tests/transport/transport_fixture.h"
 #include "tests/views/view_fixture.h"
-#include "transport/lookups.h"
 #include "transport/photon_history.h"
 #include "views/scene_views.h"
 
 namespace scatrix {
 namespace {
 
-using testing::DrawnAlone;
+using testing::BeamAlone;
+using testing::BoxP;
+using testing::DescribeAll;
 using testing::EndsWith;
 using testing::Join;
+using testing::LineP;
+using testing::OverlaysAlone;
+using testing::PlanSetup;
+using testing::SetupAlone;
+using testing::SideSetup;
 using testing::Since;
 using testing::StartsWith;
 
@@ -43,9 +50,9 @@ TEST(RunSimulation, RunsOnePhotonPerWholeNumberUpToTheNumberInText6) {
     EXPECT_EQ(w.form.GetText(Field::Text6), row.text6) << "the run does not rewrite its input";
 
     // Set-up first (Text5 read 0), beam outline, tracks, outlines on top.
-    const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
-    const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
-    const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+    const auto setup = SetupAlone(w.sim.state);
+    const auto beam = BeamAlone();
+    const auto overlays = OverlaysAlone(w.sim.state);
     if (row.photons == 0) {
       EXPECT_EQ(w.picture1.primitives, Join({setup.plan, beam.plan, overlays.plan})) << row.text6;
       EXPECT_EQ(w.picture2.primitives, Join({setup.side, beam.side, overlays.side})) << row.text6;
@@ -72,8 +79,8 @@ TEST(RunSimulation, Text5CountsUpByOnePerPhotonAndCarriesOverToTheNextRun) {
   ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
   EXPECT_EQ(w.text5Seen, Counting(5, 8));
   EXPECT_EQ(w.sim.state.TotalPhotons, 8);
-  const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
-  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto beam = BeamAlone();
+  const auto overlays = OverlaysAlone(w.sim.state);
   EXPECT_TRUE(StartsWith(Since(w.picture1, planFrom), beam.plan));
   EXPECT_TRUE(StartsWith(Since(w.picture2, sideFrom), beam.side));
   EXPECT_TRUE(EndsWith(Since(w.picture1, planFrom), overlays.plan));
@@ -95,9 +102,9 @@ TEST(RunSimulation, DrawsTheSetUpWhenText5ReadsZero) {
     const std::size_t planFrom = w.picture1.primitives.size();
     const std::size_t sideFrom = w.picture2.primitives.size();
     ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
-    const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
-    const auto beam = DrawnAlone(RedrawBeamOutline, w.sim.state);
-    const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+    const auto setup = SetupAlone(w.sim.state);
+    const auto beam = BeamAlone();
+    const auto overlays = OverlaysAlone(w.sim.state);
     const std::vector<Primitive> none;
     EXPECT_EQ(Since(w.picture1, planFrom),
               Join({row.setup ? setup.plan : none, beam.plan, overlays.plan}))
@@ -138,7 +145,7 @@ TEST(RunSimulation, ANestedStartRunsWholeAndTheOuterRunResumesItsOwnLoop) {
   // The outer run goes on with what the inner one left in the shared state.
   EXPECT_EQ(w.sim.state.PhantomThickness, 5.0);
   EXPECT_EQ(w.sim.state.FillPhantom, 0);
-  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto overlays = OverlaysAlone(w.sim.state);
   EXPECT_TRUE(EndsWith(w.picture2.primitives, overlays.side));
 }
 
@@ -226,8 +233,8 @@ TEST(RunSimulation, ClearDuringARunRestartsTheCountAndTheRunGoesOn) {
   EXPECT_EQ(w.text5Seen, (std::vector<std::string>{"0", "1", "2", "3", "0", "1", "2"}));
   EXPECT_EQ(w.sim.state.TotalPhotons, 2);
   // The outlines come back only with the closing drawings.
-  const auto setup = DrawnAlone(DrawSceneSetup, w.sim.state);
-  const auto overlays = DrawnAlone(RedrawSceneOverlays, w.sim.state);
+  const auto setup = SetupAlone(w.sim.state);
+  const auto overlays = OverlaysAlone(w.sim.state);
   const auto afterClear = Since(w.picture1, planAtClear);
   EXPECT_TRUE(EndsWith(afterClear, overlays.plan));
   if (!setup.plan.empty()) {
@@ -259,39 +266,137 @@ TEST(RunSimulation, SlowModeBeginsEveryPhotonWithAPauseAndIsReadOnlyByStart) {
   }
 }
 
-std::vector<Primitive> Concat(std::vector<Primitive> a, const std::vector<Primitive>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Runs of no photons: what the views receive before and after the photons of a run.
+// Runs of no photons: what the views receive before and after the photons of a run, and the
+// one pump after the beam outline.
 TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons) {
-  ViewFixture f;
-  f.sim.state.FillPhantom = 1;
-  f.form.SetText(Field::Text5, "0");
-  f.form.SetText(Field::Text6, "0");
-  f.form.SetText(Field::Text11, "20");
-  RunSimulation(f.sim);
+  testing::TestWindow w;
+  w.sim.state.FillPhantom = 1;
+  w.form.SetText(Field::Text5, "0");
+  w.form.SetText(Field::Text6, "0");
+  w.form.SetText(Field::Text11, "20");
+  std::vector<std::size_t> planAtPump, sideAtPump;
+  w.pump.onPump = [&](long long) {
+    planAtPump.push_back(w.picture1.primitives.size());
+    sideAtPump.push_back(w.picture2.primitives.size());
+  };
+  RunSimulation(w.sim);
 
   const std::vector<Primitive> planOutline{BoxP(-1250, -1250, 1250, 1250, 12)};
   const std::vector<Primitive> sideOutline{LineP(0, -8000, 1250, 0, 12),
                                            LineP(0, -8000, -1250, 0, 12)};
-  EXPECT_EQ(f.plan.primitives,
-            Concat(Concat(PlanSetup(true), planOutline), PlanSetup(false)))
-      << DescribeAll(f.plan.primitives);
-  EXPECT_EQ(f.side.primitives,
-            Concat(Concat(SideSetup(true, 2000), sideOutline), SideSetup(false, 2000)))
-      << DescribeAll(f.side.primitives);
+  EXPECT_EQ(w.picture1.primitives,
+            Join({PlanSetup(true), planOutline, PlanSetup(false)}))
+      << DescribeAll(w.picture1.primitives);
+  EXPECT_EQ(w.picture2.primitives,
+            Join({SideSetup(true, 2000), sideOutline, SideSetup(false, 2000)}))
+      << DescribeAll(w.picture2.primitives);
+  EXPECT_EQ(planAtPump, std::vector<std::size_t>{PlanSetup(true).size() + planOutline.size()});
+  EXPECT_EQ(sideAtPump,
+            std::vector<std::size_t>{SideSetup(true, 2000).size() + sideOutline.size()});
 
-  f.plan.primitives.clear();
-  f.side.primitives.clear();
-  f.form.SetText(Field::Text5, "12");
-  f.form.SetText(Field::Text11, "5");
-  RunSimulation(f.sim);
-  EXPECT_EQ(f.plan.primitives, Concat(planOutline, PlanSetup(false)))
-      << DescribeAll(f.plan.primitives);
-  EXPECT_EQ(f.side.primitives, Concat(sideOutline, SideSetup(false, 500)))
-      << DescribeAll(f.side.primitives);
+  w.picture1.primitives.clear();
+  w.picture2.primitives.clear();
+  planAtPump.clear();
+  sideAtPump.clear();
+  w.form.SetText(Field::Text5, "12");
+  w.form.SetText(Field::Text11, "5");
+  RunSimulation(w.sim);
+  EXPECT_EQ(w.picture1.primitives, Join({planOutline, PlanSetup(false)}))
+      << DescribeAll(w.picture1.primitives);
+  EXPECT_EQ(w.picture2.primitives, Join({sideOutline, SideSetup(false, 500)}))
+      << DescribeAll(w.picture2.primitives);
+  EXPECT_EQ(planAtPump, std::vector<std::size_t>{planOutline.size()});
+  EXPECT_EQ(sideAtPump, std::vector<std::size_t>{sideOutline.size()});
+}
+
+// The source's step of a photon: energy drawn (again below 5 keV), shown in Text12, one pump,
+// then the count and the bar with its pump, and only then the entry point and direction, so a
+// Start taken in either pump draws before them.
+TEST(SampleSourcePhoton, ShowsTheEnergyAndPumpsBeforeTheBarAndDrawsTheEntryAfterBoth) {
+  testing::TestWindow w;
+  RunState& s = w.sim.state;
+  for (int j = 5; j <= 300; ++j) s.SpectrumCdf[j] = j < 20 ? 0.25 : 1;
+  // 0 stops at bin 1 (0.5 keV), 1000 at bin 5 (2.5 keV): both drawn again; 8000 gives bin 20.
+  testing::ForceDraws(w.sim.rng, {0, 1000, 8000, 100, 200});
+  struct AtPump {
+    std::string text12;
+    std::int64_t count;
+    std::size_t bars;
+    double draw1;
+  };
+  std::vector<AtPump> seen;
+  w.pump.onPump = [&](long long) {
+    seen.push_back({w.form.GetText(Field::Text12), s.EnergyHistogram[20],
+                    w.picture3.primitives.size(), w.sim.rng.RandomDraws[1]});
+  };
+  PhotonState photon;
+  SampleSourcePhoton(w.sim, photon);
+
+  const double energyDraw = testing::Draw(8000);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text12, "10.0");
+  EXPECT_EQ(seen[0].count, 0);
+  EXPECT_EQ(seen[0].bars, 0u);
+  EXPECT_EQ(seen[0].draw1, energyDraw);
+  EXPECT_EQ(seen[1].count, 1);
+  EXPECT_EQ(seen[1].bars, 1u);
+  EXPECT_EQ(seen[1].draw1, energyDraw);
+  EXPECT_EQ(w.form.writes[12], 1);
+  EXPECT_EQ(s.EnergyHistogram[1] + s.EnergyHistogram[5], 0);
+  EXPECT_EQ(photon.energy, 10.0);
+  EXPECT_EQ(photon.x, 25 * (0.5 - testing::Draw(100)));
+  EXPECT_EQ(photon.y, 25 * (0.5 - testing::Draw(200)));
+  EXPECT_EQ(w.sim.rng.RandomDraws[2], testing::Draw(200));
+}
+
+TEST(SampleSourcePhoton, ShowsTheEnergyWithOneDecimal) {
+  const struct {
+    int bin;
+    const char* text;
+  } rows[] = {{10, "5.0"}, {125, "62.5"}, {200, "100.0"}, {299, "149.5"}, {300, "150.0"}};
+  for (const auto& row : rows) {
+    testing::TestWindow w;
+    for (int j = row.bin; j <= 300; ++j) w.sim.state.SpectrumCdf[j] = 1;
+    testing::ForceDraws(w.sim.rng, {9000, 1, 1});
+    PhotonState photon;
+    SampleSourcePhoton(w.sim, photon);
+    EXPECT_EQ(w.form.GetText(Field::Text12), row.text);
+    EXPECT_EQ(photon.energy, 0.5 * row.bin);
+  }
+}
+
+// The count rises at every photon; the bar, the pause in slow mode and the pump come only while
+// the bar is drawn, below 200 counts.
+TEST(RecordIncidentEnergy, CountsThenDrawsPausesAndPumpsBelow200) {
+  const struct {
+    const char* name;
+    std::int64_t countBefore;
+    int slowMode;
+    long long pumps;
+    std::size_t bars;
+  } rows[] = {
+      {"first photon of the bin", 0, 0, 1, 1},
+      {"199th", 198, 0, 1, 1},
+      {"200th: no bar, no pump", 199, 0, 0, 0},
+      {"slow: the pause, then the pump", 0, 1, 10001, 1},
+      {"slow, 200th: no pause", 199, 1, 0, 0},
+  };
+  for (const auto& row : rows) {
+    testing::TestWindow w;
+    w.sim.state.SlowMode = row.slowMode;
+    w.sim.state.EnergyHistogram[40] = row.countBefore;
+    std::size_t barsAtFirstPump = 0;
+    w.pump.onPump = [&](long long pump) {
+      if (pump == 1) barsAtFirstPump = w.picture3.primitives.size();
+    };
+    RecordIncidentEnergy(w.sim, 40);
+    EXPECT_EQ(w.sim.state.EnergyHistogram[40], row.countBefore + 1) << row.name;
+    EXPECT_EQ(w.pump.pumps, row.pumps) << row.name;
+    EXPECT_EQ(w.picture3.primitives.size(), row.bars) << row.name;
+    if (row.pumps > 0) {
+      EXPECT_EQ(barsAtFirstPump, 1u) << row.name;
+    }
+  }
 }
 
 TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractions) {
@@ -308,7 +413,7 @@ TEST(RunSimulation, AnAbandonedHistoryIsToldOncePerRunAndCountsOnlyItsInteractio
   d.MomentumTransferGrid[2] = 1e-12;
   for (int j = 2; j <= 45; ++j) d.CoherentCumulative[j] = 1;
   d.CoherentCumulativeMax = 1;
-  PrepareLookups(d);
+  w.sim.lookups = Lookups(d);
   w.form.SetText(Field::Text6, "6");
   for (int run = 1; run <= 2; ++run) {
     const RunState before = w.sim.state;

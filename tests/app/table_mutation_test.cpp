@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "physics/physics_data.h"
+#include "tests/support/files.h"
+#include "tests/support/memory_window.h"
 #include "transport/photon_history.h"
 
 namespace scatrix {
@@ -30,7 +30,7 @@ namespace {
 using Lines = std::vector<std::vector<std::string>>;
 
 Lines ReadShippedLines() {
-  std::ifstream in(SCATRIX_SOURCE_DIR "/data/material.dat", std::ios::binary);
+  std::istringstream in(testing::ReadFile(testing::MaterialFile()));
   Lines lines;
   std::string line;
   while (std::getline(in, line)) {
@@ -167,9 +167,8 @@ TEST_P(TableMutations, EveryAcceptedFileRunsToTheEnd) {
   constexpr int kPhotons = 200;
   const Lines shipped = ReadShippedLines();
   ASSERT_EQ(shipped.size(), 983u);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
-      ("scatrix-mutation-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()) + ".dat");
+  const testing::ScratchFolder scratch("scatrix-mutation");
+  const std::filesystem::path file = scratch / "material.dat";
   std::mt19937_64 random(20261223 + GetParam());
   Figures f;
   for (int n = 0; n < kFiles; ++n) {
@@ -177,14 +176,12 @@ TEST_P(TableMutations, EveryAcceptedFileRunsToTheEnd) {
     const int mutations = std::uniform_int_distribution<int>(1, 3)(random);
     for (int m = 0; m < mutations; ++m) Mutate(lines, random);
     const std::string text = Join(lines);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    testing::WriteFile(file, text);
     ++f.tried;
 
-    FiniteCheckSurface picture1, picture2, picture3;
-    NullPump pump;
-    MemoryForm form;
-    Simulation sim{Ports{picture1, picture2, picture3, pump, form},
-                   [] { return std::string("12:34:56"); }};
+    testing::MemoryWindow<FiniteCheckSurface> window(testing::kWindowClock);
+    Simulation& sim = window.sim;
+    MemoryForm& form = window.form;
     try {
       Load(sim, file);
     } catch (const DataFileError& error) {
@@ -212,7 +209,7 @@ TEST_P(TableMutations, EveryAcceptedFileRunsToTheEnd) {
     EXPECT_LE(form.messages.size(), 1u) << "the interaction bound is told once per run";
     f.abandonedRuns += static_cast<long long>(form.messages.size());
     f.interactions += s.PhotoCount + s.CoherentCount + s.IncoherentCount;
-    for (const FiniteCheckSurface* p : {&picture1, &picture2, &picture3}) {
+    for (const FiniteCheckSurface* p : {&window.picture1, &window.picture2, &window.picture3}) {
       EXPECT_EQ(p->nonFinite, 0) << "file " << n;
       f.primitives += p->primitives;
     }
@@ -223,7 +220,6 @@ TEST_P(TableMutations, EveryAcceptedFileRunsToTheEnd) {
       break;
     }
   }
-  std::filesystem::remove(file);
   std::printf("shard %d: files tried %d, accepted %d (spectrum refused %d), refused %d; interactions %lld, "
               "runs with an abandoned history %lld, primitives %lld\n",
               GetParam(), f.tried, f.accepted, f.spectrumRefused, f.refused, f.interactions, f.abandonedRuns,

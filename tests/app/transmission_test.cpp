@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "tests/app/test_window.h"
 #include "tests/transport/transport_fixture.h"
 #include "transport/attenuation.h"
 
@@ -37,7 +38,7 @@ double UncollidedFraction(const Simulation& sim, double thickness) {
   double fraction = 0;
   for (int j = 10; j <= 300; ++j) {
     if (s.Spectrum[j] == 0) continue;
-    const double mu = LookupAttenuation(sim.data, 0.5 * j).total;
+    const double mu = LookupAttenuation(sim.lookups, 0.5 * j).total;
     double mean = 0;
     for (double path : paths) mean += std::exp(-mu * path);
     fraction += s.Spectrum[j] / norm * (mean / paths.size());
@@ -50,11 +51,7 @@ class Transmission : public ::testing::TestWithParam<double> {};
 TEST_P(Transmission, PrimaryFractionMatchesTheUncollidedIntegral) {
   const double thickness = GetParam();
   testing::TestSim t{PhysicsData{}};
-  try {
-    Load(t.sim, SCATRIX_SOURCE_DIR "/data/material.dat");
-  } catch (const DataFileError& e) {
-    FAIL() << e.what();
-  }
+  ASSERT_TRUE(testing::LoadMaterial(t.sim));
   t.form.SetText(Field::Text6, std::to_string(kPhotons));
   t.form.SetText(Field::Text11, std::to_string(thickness));
   ASSERT_EQ(Start(t.sim), StartOutcome::Ran) << (t.form.reports.empty() ? "" : t.form.reports.back());

@@ -5,14 +5,13 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "core/recording_surface.h"
-#include "batch/json.h"
+#include "app/json_text.h"
 #include "batch/trace_surface.h"
+#include "tests/support/files.h"
 
 namespace scatrix::batch {
 namespace {
@@ -78,9 +77,8 @@ TEST(JsonNumbers, NonFiniteValues) {
 }
 
 TEST(TraceSurface, WritesOneLinePerPrimitiveAndHandsEachOn) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("scatrix_trace_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     ".jsonl");
+  const testing::ScratchFolder folder("scatrix_trace");
+  const auto path = folder / "trace.jsonl";
   RecordingSurface next;
   {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -98,11 +96,7 @@ TEST(TraceSurface, WritesOneLinePerPrimitiveAndHandsEachOn) {
     EXPECT_TRUE(file.Close());
     ::close(fd);
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::filesystem::remove(path);
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(testing::ReadFile(path),
             "{\"surface\":\"Picture2\",\"op\":\"Line\",\"args\":[-2500,0.1,1250,-8000],\"colour\":12}\n"
             "{\"surface\":\"Picture2\",\"op\":\"Box\",\"args\":[1,2,3,4],\"colour\":0}\n"
             "{\"surface\":\"Picture2\",\"op\":\"FilledBox\",\"args\":[-1,-2,-3,-4],\"colour\":8}\n"

@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "tests/batch/child_process.h"
-#include "batch/json.h"
+#include "app/json_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using scatrix::testing::Outcome;
-using scatrix::testing::Read;
-using scatrix::testing::Write;
+using scatrix::testing::ReadFile;
+using scatrix::testing::WriteFile;
 
 // Every byte of the text printable well-formed UTF-8, the line breaks aside.
 bool PrintableUtf8(std::string_view text) {
@@ -67,8 +67,8 @@ std::string BatchOutputs::WaitUntilItHoldsItsOutput(pid_t pid) const {
 }
 
 TEST_F(BatchOutputs, OutputThatIsTheDataFileOrTheOtherOutputOrStandardOutputIsRefused) {
-  Write(dir_ / "out.txt", "someone's file\n");
-  Write(dir_ / "stdout.json", "");
+  WriteFile(dir_ / "out.txt", "someone's file\n");
+  WriteFile(dir_ / "stdout.json", "");
   fs::create_symlink("material.dat", dir_ / "link.dat");
   fs::create_hard_link(dir_ / "material.dat", dir_ / "hard.dat");
   const struct {
@@ -111,9 +111,9 @@ TEST_F(BatchOutputs, OutputThatIsTheDataFileOrTheOtherOutputOrStandardOutputIsRe
 }
 
 TEST_F(BatchOutputs, RefusedRunLeavesTheFolderAsItWas) {
-  Write(dir_ / "old.trace", "old trace\n");
-  Write(dir_ / "old.png", "old picture\n");
-  Write(dir_ / "broken.dat", "not a data file\n");
+  WriteFile(dir_ / "old.trace", "old trace\n");
+  WriteFile(dir_ / "old.png", "old picture\n");
+  WriteFile(dir_ / "broken.dat", "not a data file\n");
   const std::string alone = (dir_ / "alone").native();
   fs::create_directory(alone);
   fs::copy_file(SCATRIX_BATCH_PROGRAM, alone + "/scatrix-batch");
@@ -158,13 +158,13 @@ TEST_F(BatchOutputs, RefusedRunLeavesTheFolderAsItWas) {
 TEST_F(BatchOutputs, DevicesAndPipesWrittenDirectly) {
   const Outcome plain = Batch({"--photons=3", kClock, "--trace", "plain.trace"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const std::string trace = Read(dir_ / "plain.trace");
+  const std::string trace = ReadFile(dir_ / "plain.trace");
   ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
   const auto before = Folder();
   for (const std::string target : {"/dev/null", "pipe"}) {
     std::string piped;
     std::thread reader;
-    if (target == "pipe") reader = std::thread([&] { piped = Read(dir_ / "pipe"); });
+    if (target == "pipe") reader = std::thread([&] { piped = ReadFile(dir_ / "pipe"); });
     const Outcome run = Batch({"--photons=3", kClock, "--trace", target});
     if (reader.joinable()) reader.join();
     EXPECT_EQ(run.status, 0) << target << "\n" << run.err;
@@ -181,7 +181,7 @@ TEST_F(BatchOutputs, DevicesAndPipesWrittenDirectly) {
 TEST_F(BatchOutputs, SuccessfulRunWritesUnderTheExactBytesOfTheNames) {
   const Outcome plain = Batch({"--photons=3", kClock, "--trace", "plain.trace"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const std::string trace = Read(dir_ / "plain.trace");
+  const std::string trace = ReadFile(dir_ / "plain.trace");
   ASSERT_FALSE(trace.empty());
   std::vector<std::string> args{"--photons=3", kClock, "--trace", "t\xFF\x01.jsonl"};
   if (SCATRIX_HAS_PICTURE_MODULE) args.insert(args.end(), {"--picture", "p\xC3(\xFE.png"});
@@ -219,14 +219,14 @@ TEST_F(BatchOutputs, ScaleDrawsThePictureAtThatRatio) {
   };
   const Outcome plain = Batch({"--photons=20", kClock, "--picture", "plain.png"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const std::string unscaled = Read(dir_ / "plain.png");
+  const std::string unscaled = ReadFile(dir_ / "plain.png");
   EXPECT_EQ(PngSize(unscaled), std::make_pair(856u, 743u));
   for (const Row& row : {Row{"1", 856, 743}, Row{"1.0", 856, 743}, Row{"1.25", 1070, 929},
                          Row{"1.5", 1284, 1115}, Row{"2", 1712, 1486}, Row{"4", 3424, 2972}}) {
     const Outcome run = Batch({"--photons=20", kClock, "--picture", "scaled.png",
                                std::string("--scale=") + row.scale});
     ASSERT_EQ(run.status, 0) << row.scale << ": " << run.err;
-    const std::string png = Read(dir_ / "scaled.png");
+    const std::string png = ReadFile(dir_ / "scaled.png");
     EXPECT_EQ(PngSize(png), std::make_pair(row.width, row.height)) << row.scale;
     if (row.width == 856) {
       EXPECT_TRUE(png == unscaled) << row.scale;
@@ -235,14 +235,14 @@ TEST_F(BatchOutputs, ScaleDrawsThePictureAtThatRatio) {
 }
 
 TEST_F(BatchOutputs, ExistingTraceReplacedOnSuccessKeepingItsMode) {
-  Write(dir_ / "old.trace", "old trace\n");
+  WriteFile(dir_ / "old.trace", "old trace\n");
   ::chmod((dir_ / "old.trace").c_str(), 0604);
   const Outcome run = Batch({"--photons=3", kClock, "--trace", "old.trace", "--trace=new.trace"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Read(dir_ / "old.trace"), "old trace\n") << "the last --trace is the one written";
+  EXPECT_EQ(ReadFile(dir_ / "old.trace"), "old trace\n") << "the last --trace is the one written";
   const Outcome again = Batch({"--photons=3", kClock, "--trace", "old.trace"});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(Read(dir_ / "old.trace"), Read(dir_ / "new.trace"));
+  EXPECT_EQ(ReadFile(dir_ / "old.trace"), ReadFile(dir_ / "new.trace"));
   struct stat old {}, made {};
   ASSERT_EQ(::stat((dir_ / "old.trace").c_str(), &old), 0);
   ASSERT_EQ(::stat((dir_ / "new.trace").c_str(), &made), 0);
@@ -264,7 +264,10 @@ TEST_F(BatchOutputs, MessagesShowEveryOtherByteEscaped) {
       {"data file", {"--material", "no\nfile\xFE"}, 1, R"(no\x0afile\xfe)"},
       {"trace is the data file", {"--material", "m\x01.dat", "--trace", "m\x01.dat"}, 2,
        R"(--trace m\x01.dat is the data file m\x01.dat)"},
+      {"item of the data file", {"--material", "odd\xFF.dat"}, 1,
+       R"(odd\xff.dat, item 1 (line 1): "3\xe2\x80\xae\\\xfe" is not a number)"},
   };
+  WriteFile(dir_ / "odd\xFF.dat", "3\xE2\x80\xAE\\\xFE\n");
   for (const auto& row : rows) {
     const Outcome run = Batch(row.args);
     EXPECT_EQ(run.status, row.status) << row.name;
@@ -276,7 +279,7 @@ TEST_F(BatchOutputs, MessagesShowEveryOtherByteEscaped) {
 // A run ended by a signal leaves nothing behind. Killed outright it cannot clean up, so it
 // leaves nothing only where its file had no name yet (the file system has unnamed files).
 TEST_F(BatchOutputs, InterruptedRunLeavesTheFolderAsItWas) {
-  Write(dir_ / "old.trace", "old trace\n");
+  WriteFile(dir_ / "old.trace", "old trace\n");
   const auto before = Folder();
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
     const pid_t pid = Start({"--photons=1000000000", kClock, "--trace", "old.trace"},
@@ -368,7 +371,7 @@ long long TotalPhotons(const std::string& json) {
 // SIGINT or SIGTERM stops the run once its photon in flight is done: the object printed is that
 // of a run of the photons done, marked "interrupted", and the output is not put in place.
 TEST_F(BatchOutputs, InterruptedRunPrintsTheResultOfThePhotonsDone) {
-  Write(dir_ / "old.trace", "old trace\n");
+  WriteFile(dir_ / "old.trace", "old trace\n");
   const auto before = Folder();
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);

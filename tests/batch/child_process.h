@@ -12,29 +12,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace scatrix::testing {
 
 namespace fs = std::filesystem;
-
-inline std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Outcome {
   int status = -1;  // the exit status, 128 + the signal that ended it, or -1: it did not end
@@ -48,14 +37,9 @@ class ChildRun : public ::testing::Test {
   static constexpr std::chrono::seconds kNoEnd{120};
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scatrix_batch_outputs_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "run";
     fs::create_directory(dir_);
-    fs::copy_file(SCATRIX_MATERIAL_FILE, dir_ / "material.dat");
+    fs::copy_file(MaterialFile(), dir_ / "material.dat");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Starts the program in the run folder with exactly these argument bytes; its standard
   // output goes to `stdoutFile` (a name in the run folder, made empty first as a shell would)
@@ -104,8 +88,8 @@ class ChildRun : public ::testing::Test {
       EXPECT_EQ(ended, pid);
       run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    run.out = Read(stdoutFile ? dir_ / *stdoutFile : root_ / "stdout");
-    run.err = Read(root_ / "stderr");
+    run.out = ReadFile(stdoutFile ? dir_ / *stdoutFile : root_ / "stdout");
+    run.err = ReadFile(root_ / "stderr");
     return run;
   }
 
@@ -122,13 +106,15 @@ class ChildRun : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().native();
       files[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).native()
-                    : entry.is_regular_file() ? Read(entry.path())
+                    : entry.is_regular_file() ? ReadFile(entry.path())
                                               : "(other)";
     }
     return files;
   }
 
-  fs::path root_, dir_;
+  const ScratchFolder scratch_{"scatrix_batch_outputs"};
+  const fs::path root_ = scratch_.path();
+  const fs::path dir_ = root_ / "run";
 };
 
 }  // namespace scatrix::testing

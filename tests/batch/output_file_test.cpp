@@ -9,66 +9,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/printable.h"
+#include "tests/support/files.h"
 
 namespace scatrix::batch {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(Printable, EscapesEveryByteThatIsNotPrintableWellFormedUtf8) {
-  const struct {
-    const char* name;
-    std::string text;
-    std::string expected;
-  } rows[] = {
-      {"plain", "trace.jsonl", "trace.jsonl"},
-      {"japanese", "管電圧は 5 kV 以上", "管電圧は 5 kV 以上"},
-      {"four-byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"no-break space", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
-      {"backslash doubled", "a\\x41", "a\\\\x41"},
-      {"newline and tab", "a\nb\tc", "a\\x0ab\\x09c"},
-      {"nul", std::string("a\0b", 3), "a\\x00b"},
-      {"escape sequence", "\x1b[31mred", "\\x1b[31mred"},
-      {"delete", "\x7f", "\\x7f"},
-      {"C1 control", "\xC2\x85", "\\xc2\\x85"},
-      {"stray byte", "p\xFF.png", "p\\xff.png"},
-      {"cut short", "\xE3\x81", "\\xe3\\x81"},
-      {"overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
-      {"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
-      {"right-to-left override", "a\xE2\x80\xAE" "b", "a\\xe2\\x80\\xae" "b"},
-      {"line separator", "\xE2\x80\xA8", "\\xe2\\x80\\xa8"},
-      {"isolate", "\xE2\x81\xA6", "\\xe2\\x81\\xa6"},
-      {"en dash kept", "\xE2\x80\x93", "\xE2\x80\x93"},
-  };
-  for (const auto& row : rows) EXPECT_EQ(Printable(row.text), row.expected) << row.name;
-  EXPECT_EQ(PrintableLines("head:\n  /a\x01\n  /b"), "head:\n  /a\\x01\n  /b");
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 class OutputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scatrix_output_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -89,11 +44,12 @@ class OutputFileTest : public ::testing::Test {
     return target;
   }
 
-  fs::path dir_;
+  const testing::ScratchFolder scratch_{"scatrix_output"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
-  Write(Path("old"), "x");
+  WriteFile(Path("old"), "x");
   fs::create_directory(Path("folder"));
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
   const struct {
@@ -116,8 +72,8 @@ TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
 }
 
 TEST_F(OutputFileTest, SameFileByInodeOrByNormalisedPath) {
-  Write(Path("data"), "d");
-  Write(Path("other"), "o");
+  WriteFile(Path("data"), "d");
+  WriteFile(Path("other"), "o");
   fs::create_directory(Path("sub"));
   fs::create_symlink("data", Path("link"));
   fs::create_hard_link(Path("data"), Path("hard"));
@@ -143,7 +99,7 @@ TEST_F(OutputFileTest, SameFileByInodeOrByNormalisedPath) {
 }
 
 TEST_F(OutputFileTest, ExistingFileReplacedOnlyOnCommitWithItsMode) {
-  Write(Path("out"), "old");
+  WriteFile(Path("out"), "old");
   ::chmod(Path("out").c_str(), 0640);
   for (const bool commit : {false, true}) {
     {
@@ -152,13 +108,13 @@ TEST_F(OutputFileTest, ExistingFileReplacedOnlyOnCommitWithItsMode) {
       // Unnamed until Commit where the file system allows, else a temporary file beside it.
       EXPECT_EQ(Names().size(), Unnamed(file.Descriptor()) ? 1u : 2u);
       ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
-      EXPECT_EQ(Read(Path("out")), "old") << "untouched while written";
+      EXPECT_EQ(ReadFile(Path("out")), "old") << "untouched while written";
       if (commit) {
         ASSERT_TRUE(file.Commit());
       }
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"out"}) << "commit " << commit;
-    EXPECT_EQ(Read(Path("out")), commit ? "new" : "old");
+    EXPECT_EQ(ReadFile(Path("out")), commit ? "new" : "old");
     struct stat st;
     ASSERT_EQ(::stat(Path("out").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -181,7 +137,7 @@ TEST_F(OutputFileTest, NewFileAppearsOnlyOnCommitWithTheModeOfAPlainOpen) {
   }
   ::umask(mask);
   EXPECT_EQ(Names(), std::vector<std::string>{"new"});
-  EXPECT_EQ(Read(Path("new")), "kept");
+  EXPECT_EQ(ReadFile(Path("new")), "kept");
   struct stat st;
   ASSERT_EQ(::stat(Path("new").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -189,14 +145,14 @@ TEST_F(OutputFileTest, NewFileAppearsOnlyOnCommitWithTheModeOfAPlainOpen) {
 
 TEST_F(OutputFileTest, SymbolicLinkKeptAndItsFileReplaced) {
   fs::create_directory(Path("sub"));
-  Write(Path("sub/real"), "old");
+  WriteFile(Path("sub/real"), "old");
   fs::create_symlink("sub/real", Path("link"));
   OutputFile file;
   ASSERT_TRUE(file.Open(Inspected(Path("link"))));
   ASSERT_TRUE(WriteAll(file.Descriptor(), "new"));
   ASSERT_TRUE(file.Commit());
   EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_EQ(Read(Path("sub/real")), "new");
+  EXPECT_EQ(ReadFile(Path("sub/real")), "new");
   EXPECT_EQ(Names(), (std::vector<std::string>{"link", "sub"}));
 }
 

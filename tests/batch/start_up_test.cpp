@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using scatrix::testing::Outcome;
-using scatrix::testing::Read;
+using scatrix::testing::ReadFile;
 
 class StartUp : public scatrix::testing::ChildRun {};
 
@@ -49,9 +49,9 @@ TEST_F(StartUp, ClosedStandardDescriptorsNeverCarryAnOutput) {
       for (const int fd : row.closed) ::close(fd);
     });
     EXPECT_EQ(run.status, 0) << row.name;
-    EXPECT_EQ(Read(dir_ / "t.trace"), Read(dir_ / "plain.trace")) << row.name;
+    EXPECT_EQ(ReadFile(dir_ / "t.trace"), ReadFile(dir_ / "plain.trace")) << row.name;
     if (SCATRIX_HAS_PICTURE_MODULE) {
-      EXPECT_EQ(Read(dir_ / "p.png"), Read(dir_ / "plain.png")) << row.name;
+      EXPECT_EQ(ReadFile(dir_ / "p.png"), ReadFile(dir_ / "plain.png")) << row.name;
     }
   }
 }

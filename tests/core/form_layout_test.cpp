@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -50,6 +51,41 @@ TEST(FormLayout, EveryBoxLiesInsideTheClientArea) {
   for (const Picture& picture : kPictures) EXPECT_TRUE(inside(picture.twips)) << picture.name;
   EXPECT_EQ(kClientWidth, 856);
   EXPECT_EQ(kClientHeight, 743);
+}
+
+// Every field has its caption on its left (on its row or, for a two-line caption, the row above
+// too) and its unit on its right on its row: what names a field to a screen reader.
+TEST(FormLayout, EveryFieldHasItsCaptionOnTheLeftAndItsUnitOnTheRight) {
+  // The label and the field of a pair, each checked for its kind; false when a name is unknown.
+  const auto controls = [](const CaptionOfField& pair, const Control*& label,
+                           const Control*& field) {
+    label = FindControl(pair.caption);
+    field = FindControl(pair.field);
+    if (!label || !field) return false;
+    EXPECT_EQ(label->kind, ControlKind::Label) << pair.caption;
+    EXPECT_EQ(field->kind, ControlKind::Field) << pair.field;
+    return true;
+  };
+  std::map<std::string, int> captions, units;
+  const Control *label = nullptr, *field = nullptr;
+  for (const CaptionOfField& pair : kCaptionsOfFields) {
+    ASSERT_TRUE(controls(pair, label, field)) << pair.caption << " " << pair.field;
+    EXPECT_LT(label->twips.left, field->twips.left) << pair.caption;
+    EXPECT_LE(label->twips.top, field->twips.top) << pair.caption;
+    EXPECT_GT(label->twips.top, field->twips.top - 2 * field->twips.height) << pair.caption;
+    ++captions[pair.field];
+  }
+  for (const CaptionOfField& pair : kUnitsOfFields) {
+    ASSERT_TRUE(controls(pair, label, field)) << pair.caption << " " << pair.field;
+    EXPECT_GE(label->twips.left, field->twips.left + field->twips.width) << pair.caption;
+    EXPECT_EQ(label->twips.top, field->twips.top) << pair.caption;
+    ++units[pair.field];
+  }
+  for (int n = 1; n <= 12; ++n) {
+    const std::string name = "Text" + std::to_string(n);
+    EXPECT_GE(captions[name], 1) << name;
+    EXPECT_EQ(units[name], 1) << name;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "desktop/shell.h"
 #include "desktop/translation.h"
 #include "desktop/window_options.h"
+#include "core/added_captions.h"
 #include "core/form_layout.h"
 
 namespace scatrix {
@@ -84,7 +85,13 @@ TEST(WindowOptions, TakesItsOwnAndQtsOptionsAndRefusesAnyOther) {
       {{"--lang"}, {}, {}, false, false, "--lang needs a value"},
       {{"--clock", "24:00:00"}, {}, {}, false, false, "--clock needs HH:MM:SS"},
       {{"--clock", "10:00"}, {}, {}, false, false, "--clock needs HH:MM:SS"},
-      {{"--photons", "5"}, {}, {}, false, false, "unknown option --photons"},
+      {{"--kv=80", "--photons", "5", "--lang", "en"}, Language::English, {}, false, false, ""},
+      {{"--fill", "0", "--slow=1"}, {}, {}, false, false, ""},
+      {{"--fill", "2"}, {}, {}, false, false, "--fill needs 0 or 1"},
+      {{"--slow="}, {}, {}, false, false, "--slow needs 0 or 1"},
+      {{"--photons"}, {}, {}, false, false, "--photons needs a value"},
+      {{"--runs", "5"}, {}, {}, false, false, "unknown option --runs"},
+      {{"-kv", "80"}, {}, {}, false, false, "unknown option -kv"},
       {{"-x"}, {}, {}, false, false, "unknown option -x"},
       {{"material.dat"}, {}, {}, false, false, "unexpected argument"},
   };
@@ -157,8 +164,8 @@ TEST(EnglishWindow, SpeaksEnglishThroughout) {
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8(Form2::kCaption));
 }
 
-// Every caption and tip of the layout table has its English in the catalogue, and none is left
-// in Japanese.
+// Every caption and tip of the layout table, and every caption added to it, has its English in
+// the catalogue, and none is left in Japanese.
 TEST(EnglishWindow, TheCatalogueCoversTheWholeLayoutTable) {
   const Translation english(Language::English);
   ASSERT_TRUE(english.Complete());
@@ -167,6 +174,9 @@ TEST(EnglishWindow, TheCatalogueCoversTheWholeLayoutTable) {
       if (!text || !*text) continue;
       EXPECT_FALSE(HasJapanese(english.Caption(text))) << control.name << " \"" << text << '"';
     }
+  }
+  for (const char* caption : layout::kAddedCaptions) {
+    EXPECT_FALSE(HasJapanese(english.Caption(caption))) << '"' << caption << '"';
   }
 }
 
@@ -290,6 +300,11 @@ TEST(StartupError, TheBoxSpeaksOneLanguage) {
   EXPECT_TRUE(StartupErrorBox(Language::Japanese, pipe)->informativeText().contains("名前付きパイプ"));
   EXPECT_EQ(StartupErrorBox(Language::Japanese, large)->informativeText(),
             QString::fromUtf8("/w/material.dat は 64 メビバイトを超えていて、物理データファイルとしては大きすぎます。"));
+  // A file name that would reorder the line or is not UTF-8 is shown by the printable rule.
+  const DataFileError odd =
+      DataFileError::NotRegularFile("/w/\xe2\x80\xae\xff.dat", FileType::Folder);
+  EXPECT_TRUE(StartupErrorBox(Language::Japanese, odd)->informativeText().startsWith(
+      QString::fromUtf8("/w/\\xe2\\x80\\xae\\xff.dat は")));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QObject>
 
 #include "desktop/qt_pump.h"
-#include "core/slow_pause.h"
+#include "app/slow_pause.h"
 
 namespace scatrix {
 namespace {

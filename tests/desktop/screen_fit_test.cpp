@@ -68,6 +68,37 @@ TEST(ScreenFit, AScaleFactorIsUsableWhenItIsAFiniteNumberAbove0) {
   for (const auto& c : kCases) EXPECT_EQ(UsableScaleFactor(c.value), c.usable) << '"' << c.value << '"';
 }
 
+// The frame centred in the free room (a panel's strip left out), its top and left never outside
+// the room: the title bar stays on the screen when the frame is higher or wider than the room.
+TEST(ScreenFit, TheFrameIsCentredInTheRoomButNeverAboveOrLeftOfIt) {
+  const struct {
+    QRect room;
+    QSize frame;
+    QPoint expected;
+  } kCases[] = {
+      {{0, 0, 1920, 1080}, {858, 764}, {531, 158}},    // 1x, a frame of 1 + 20 + 1
+      {{0, 0, 1366, 768}, {872, 753}, {247, 7}},       // scrolled, lower than the room
+      {{0, 0, 1366, 768}, {872, 800}, {247, 0}},       // higher than the room
+      {{0, 28, 1920, 1052}, {1200, 1061}, {360, 28}},  // higher than the room below a panel
+      {{64, 0, 800, 600}, {900, 700}, {64, 0}},        // higher and wider, a panel on the left
+      {{0, 0, 1371, 771}, {858, 758}, {257, 7}},       // 1920 x 1080 at 1.4
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(FrameTopLeft(c.room, c.frame), c.expected) << c.frame.width() << "x" << c.frame.height();
+  }
+}
+
+// A frame's margins in the toolkit's pixels are rounded up, so that the title bar of a frame
+// placed at the top of the room is not a pixel above it.
+TEST(ScreenFit, FrameMarginsInTheToolkitsPixelsAreRoundedUp) {
+  const QMargins openbox(1, 20, 1, 1);  // left, top, right, bottom
+  EXPECT_EQ(InToolkitPixels(openbox, 1), openbox);
+  EXPECT_EQ(InToolkitPixels(openbox, 1.4), QMargins(1, 15, 1, 1));
+  EXPECT_EQ(InToolkitPixels(openbox, 2), QMargins(1, 10, 1, 1));
+  EXPECT_EQ(EstimatedFrame(1), QMargins(kFrameBorder, kFrameTitle, kFrameBorder, kFrameBorder));
+  EXPECT_EQ(EstimatedFrame(1.4), QMargins(3, 23, 3, 3));
+}
+
 // A room lower than the window (1366 x 768 less a frame): the window takes the room, its controls
 // scroll, the button row and the conditions are in view, and Tab still goes round the inputs.
 TEST(ScreenFit, AWindowTooLargeForItsRoomScrollsWithItsButtonsInView) {

@@ -297,6 +297,71 @@ TEST_F(ShellTest, TabGoesThroughTheInputsThenTheButtonsAndSkipsTheCounters) {
   EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Check2");
 }
 
+// At start-up the kV field has the focus with its text selected, so typing replaces it; Tab into
+// a field selects its text too.
+TEST_F(ShellTest, TypingAtStartUpOrAfterTabReplacesTheEntry) {
+  shell.Show();
+  QApplication::setActiveWindow(&shell.Window());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.Window()));
+  ASSERT_EQ(QApplication::focusWidget(), shell.Window().Text(1));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("80"));
+  EXPECT_EQ(shell.Fields().GetText(Field::Text1), "80");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+  EXPECT_EQ(shell.Fields().GetText(Field::Text2), "3");
+}
+
+// Return, and Enter on the keypad, press the focused button, and Start from a field or a check
+// box, as in a desktop form, in the window at its design size and in one that scrolls; Space
+// still presses the focused button; with Shift or Ctrl, Return presses nothing.
+TEST(ShellKeys, ReturnPressesTheFocusedButtonAndStartFromElsewhere) {
+  enum Effect { Runs, Clears, Nothing };
+  const struct {
+    const char* focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Effect effect;
+  } kCases[] = {
+      {"Text1", Qt::Key_Return, Qt::NoModifier, Runs},
+      {"Text6", Qt::Key_Enter, Qt::KeypadModifier, Runs},
+      {"Text5", Qt::Key_Return, Qt::NoModifier, Runs},
+      {"Check1", Qt::Key_Return, Qt::NoModifier, Runs},
+      {"Command1", Qt::Key_Return, Qt::NoModifier, Runs},
+      {"Command3", Qt::Key_Return, Qt::NoModifier, Clears},
+      {"Command3", Qt::Key_Enter, Qt::KeypadModifier, Clears},
+      {"Command3", Qt::Key_Space, Qt::NoModifier, Clears},
+      {"Command1", Qt::Key_Space, Qt::NoModifier, Runs},
+      {"Text1", Qt::Key_Return, Qt::ShiftModifier, Nothing},
+      {"Command3", Qt::Key_Return, Qt::ControlModifier, Nothing},
+  };
+  for (const bool scrolled : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << c.focus << " key " << c.key << " modifiers " << c.modifiers
+                                      << (scrolled ? " scrolled" : ""));
+      Shell shell{FixedClock};
+      shell.Load(FindMaterialFile(SCATRIX_BIN_DIR));
+      if (scrolled) {
+        ASSERT_TRUE(shell.Window().FitInto(QSize(700, 500)));
+      }
+      shell.Show();
+      QApplication::setActiveWindow(&shell.Window());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.Window()));
+      QLineEdit* photons = shell.Window().Text(6);
+      photons->selectAll();
+      QTest::keyClicks(photons, QStringLiteral("3"));
+      shell.Window().Command(1)->click();
+      ASSERT_EQ(shell.Sim().state.TotalPhotons, 3);
+      auto* focus = shell.Window().findChild<QWidget*>(QString::fromLatin1(c.focus));
+      focus->setFocus(Qt::OtherFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), focus);
+      QTest::keyClick(focus, c.key, c.modifiers);
+      const std::int64_t expected[] = {6, 0, 3};
+      EXPECT_EQ(shell.Sim().state.TotalPhotons, expected[c.effect]);
+      EXPECT_EQ(shell.Window().Text(5)->text(), QString::number(expected[c.effect]));
+    }
+  }
+}
+
 // A counter is still edited by a click: typing 0 into Text5 takes the cursor and the text.
 TEST_F(ShellTest, ACounterTakesAClickAndTyping) {
   shell.Show();

@@ -38,15 +38,16 @@ program_waits() {
   [ "${stat%% *}" = S ]
 }
 
-# settled_shot FILE [UNLIKE]: the window's picture in FILE once the window has settled, however
-# long a loaded machine takes: the same picture in three shots in a row taken while the program
-# waits, of more than one colour (painted), and unlike the picture UNLIKE when one is given (the
-# picture before an action, so the action has been taken). Gives up after about two minutes.
+# settled_shot FILE [UNLIKE [CROP]]: the window's picture in FILE once the window has settled,
+# however long a loaded machine takes: the same picture in three shots in a row taken while the
+# program waits, of more than one colour (painted), and unlike the picture UNLIKE when one is
+# given (the picture before an action, so the action has been taken). CROP (WxH+X+Y) takes that
+# part of the window only, to leave out a blinking text cursor. Gives up after about two minutes.
 settled_shot() {
-  local file=$1 unlike=${2:-} alike=0
+  local file=$1 unlike=${2:-} crop=${3:-} alike=0
   rm -f "$scratch/settle.png"
   for _ in $(seq 400); do
-    import -window "$window" "$scratch/shot.png"
+    import -window "$window" ${crop:+-crop "$crop"} "$scratch/shot.png"
     if program_waits && [ "$(identify -format %k "$scratch/shot.png")" -gt 1 ] &&
        { [ -z "$unlike" ] || ! pictures_equal "$scratch/shot.png" "$unlike"; } &&
        [ -f "$scratch/settle.png" ] && pictures_equal "$scratch/shot.png" "$scratch/settle.png"; then

@@ -1,7 +1,10 @@
 # Installs the build into a fresh prefix (or unpacks its Debian package there) and runs both
 # installed programs from an empty working directory: each must find its data, its picture
-# module and its translations from where it is installed.
-#   cmake -DBUILD=<build dir> -DSCRATCH=<dir> [-DDEB=1 -DVERSION=<version>] -P install_and_run.cmake
+# module and its translations from where it is installed. The package must also pass lintian
+# without an error or a warning, and carry the Maintainer it was configured with.
+#   cmake -DBUILD=<build dir> -DSCRATCH=<dir>
+#         [-DDEB=1 -DVERSION=<version> -DMAINTAINER=<field> -DLINTIAN=<lintian>]
+#         -P install_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -25,6 +28,17 @@ if(DEB)
       message(FATAL_ERROR "the package depends on the test tool ${unwanted}: ${depends}")
     endif()
   endforeach()
+  execute_process(COMMAND dpkg-deb --field ${deb} Maintainer OUTPUT_VARIABLE maintainer
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT maintainer STREQUAL MAINTAINER)
+    message(FATAL_ERROR "the package's Maintainer is \"${maintainer}\", not \"${MAINTAINER}\"")
+  endif()
+  # --info: every tag found comes with lintian's explanation.
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning --info ${deb}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR out MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian: status ${status}\n${out}${err}")
+  endif()
   execute_process(COMMAND dpkg-deb -x ${deb} "${SCRATCH}/root" RESULT_VARIABLE status)
   set(prefix "${SCRATCH}/root/usr")
 else()
@@ -40,7 +54,9 @@ foreach(file bin/scatrix bin/scatrix-batch lib/scatrix/libscatrix_picture.so
         share/scatrix/material.dat share/scatrix/translations/scatrix_en.qm
         share/applications/org.scatrix.Scatrix.desktop share/metainfo/org.scatrix.Scatrix.metainfo.xml
         share/icons/hicolor/scalable/apps/scatrix.svg share/icons/hicolor/48x48/apps/scatrix.png
-        share/man/man1/scatrix-batch.1)
+        share/man/man1/scatrix.1.gz share/man/man1/scatrix-batch.1.gz
+        share/doc/scatrix/copyright share/doc/scatrix/changelog.gz share/doc/scatrix/README.md
+        share/doc/scatrix/teachers.md)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -1,53 +1,64 @@
-# Fails when a source file includes a folder above its own layer, when a toolkit-free folder
-# includes Qt, when a file other than the page's bridge (web/page_bridge.cpp) includes
-# Emscripten's headers, or when a CMake file globs its sources. Run as
+# Fails when a source file includes a folder its layer may not include, when a folder outside
+# the shells includes Qt, when a file other than the page's bridge (web/page_bridge.cpp) includes
+# Emscripten's headers, when a model folder names the event pump or the form (the model takes
+# what it reads and returns or draws what it makes), or when a CMake file globs its sources. The
+# layers are the table of docs/developer/layers.txt. Run as
 #   cmake -DROOT=<source dir> -P check_layers.cmake
-#
-# The layers, bottom up; each may include itself and what is listed for it:
-#   physics/                          (a leaf)
-#   core/                             physics
-#   source/ transport/ views/         core physics
-#   app/                              source transport views core physics
-#   desktop/, web/, batch/            app and everything below (the shells; none includes another,
-#                                     except that batch uses the picture module of desktop)
-#   tools/material/                   physics (a developer tool, not a shell)
 cmake_minimum_required(VERSION 3.20)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(allowed_physics physics)
-set(allowed_core core physics)
-set(allowed_source source core physics)
-set(allowed_transport transport core physics)
-set(allowed_views views core physics)
-set(allowed_app app source transport views core physics)
-set(allowed_desktop desktop app source transport views core physics)
-set(allowed_web web app source transport views core physics)
-set(allowed_batch batch desktop app source transport views core physics)
-set(allowed_tools/material tools/material physics)
-set(toolkit_free physics core source transport views app tools/material)
+# The table: a line per folder, "folder kind included...", "-" for none; '#' starts a comment.
+set(table "${ROOT}/docs/developer/layers.txt")
+file(STRINGS "${table}" rows REGEX "^[^#]")
+set(layers)
+set(toolkit_free)
+set(model)
+foreach(row IN LISTS rows)
+  string(STRIP "${row}" row)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+  list(LENGTH fields count)
+  if(count LESS 3)
+    message(FATAL_ERROR "${table}: \"${row}\" is not \"folder kind included...\"")
+  endif()
+  list(POP_FRONT fields folder kind)
+  list(REMOVE_ITEM fields "-")
+  list(APPEND layers ${folder})
+  set(allowed_${folder} ${folder} ${fields})
+  if(NOT kind STREQUAL "shell")
+    list(APPEND toolkit_free ${folder})
+  endif()
+  if(kind STREQUAL "model")
+    list(APPEND model ${folder})
+  endif()
+endforeach()
+if(NOT layers)
+  message(FATAL_ERROR "${table} lists no layer")
+endif()
 
 set(faults "")
 
 # The layer of a path below ROOT: the longest folder of the table that holds it.
 function(layer_of path out)
   set(result "")
-  foreach(candidate desktop web batch tools/material physics core source transport views app)
+  set(longest 0)
+  foreach(candidate IN LISTS layers)
     string(LENGTH "${candidate}/" n)
     string(SUBSTRING "${path}" 0 ${n} head)
-    if(head STREQUAL "${candidate}/")
+    if(head STREQUAL "${candidate}/" AND n GREATER longest)
       set(result ${candidate})
-      break()
+      set(longest ${n})
     endif()
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE files RELATIVE "${ROOT}"
-  "${ROOT}/physics/*" "${ROOT}/core/*" "${ROOT}/source/*" "${ROOT}/transport/*"
-  "${ROOT}/views/*" "${ROOT}/app/*" "${ROOT}/desktop/*" "${ROOT}/web/*" "${ROOT}/batch/*"
-  "${ROOT}/tools/*")
+set(globs)
+foreach(folder IN LISTS layers)
+  list(APPEND globs "${ROOT}/${folder}/*")
+endforeach()
+file(GLOB_RECURSE files RELATIVE "${ROOT}" ${globs})
 foreach(file IN LISTS files)
   if(NOT file MATCHES "\\.(h|hpp|cpp|cc)$")
     continue()
@@ -77,6 +88,12 @@ foreach(file IN LISTS files)
       string(APPEND faults "  ${file} includes Emscripten outside the page's bridge: ${line}\n")
     endif()
   endforeach()
+  if(layer IN_LIST model)
+    file(STRINGS "${ROOT}/${file}" uses REGEX "EventPump|ProcessEvents|Form&|Form \\*")
+    foreach(line IN LISTS uses)
+      string(APPEND faults "  ${file} (${layer}) pumps events or reaches the form: ${line}\n")
+    endforeach()
+  endif()
 endforeach()
 
 file(GLOB_RECURSE cmake_files RELATIVE "${ROOT}" "${ROOT}/CMakeLists.txt" "${ROOT}/*/CMakeLists.txt"
@@ -95,4 +112,4 @@ if(faults)
   message(FATAL_ERROR "Includes or CMake files that break the layering:\n${faults}")
 endif()
 message(STATUS "Layers hold: every include points down, no toolkit in toolkit-free folders, "
-  "Emscripten in the page's bridge alone, no globs")
+  "Emscripten in the page's bridge alone, a pure model, no globs")

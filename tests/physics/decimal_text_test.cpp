@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace scatrix {
 namespace {
@@ -30,7 +30,7 @@ std::uint64_t Bits(double value) {
 // The text read by both; a mismatch is reported, with the text, as a failure of the caller.
 // from_chars takes neither a leading plus nor anything but decimal here, and reads "inf" and
 // "nan", which the reading does not: texts starting so are left to the caller.
-testing::AssertionResult ReadsAsFromChars(std::string_view text) {
+::testing::AssertionResult ReadsAsFromChars(std::string_view text) {
   double expected = 0;
   const auto [ptr, ec] =
       std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
@@ -39,36 +39,36 @@ testing::AssertionResult ReadsAsFromChars(std::string_view text) {
   std::string shown(1, '"');
   shown.append(text.substr(0, 60)).append(text.size() > 60 ? "...\"" : "\"");
   if (ec == std::errc::invalid_argument) {
-    if (used == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
+    if (used == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
            << shown << ": scanned " << used << " characters of no number";
   }
   if (used != static_cast<std::size_t>(ptr - text.data())) {
-    return testing::AssertionFailure()
+    return ::testing::AssertionFailure()
            << shown << ": scanned " << used << " characters, from_chars " << (ptr - text.data());
   }
   if (ec == std::errc::result_out_of_range) {
     // Beyond the largest double, or nonzero and below half the least subnormal.
     if (got.overflow || (got.value == 0 && std::signbit(got.value) == text.starts_with('-')))
-      return testing::AssertionSuccess();
-    return testing::AssertionFailure()
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
            << shown << ": out of range for from_chars, read as " << got.value;
   }
   if (got.overflow || Bits(got.value) != Bits(expected)) {
-    return testing::AssertionFailure()
+    return ::testing::AssertionFailure()
            << shown << ": read as " << std::hexfloat << got.value << ", from_chars " << expected;
   }
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 template <typename Float>
-testing::AssertionResult PrintsAsToChars(Float value) {
+::testing::AssertionResult PrintsAsToChars(Float value) {
   char expected[64], got[64];
   const std::string_view want(expected,
                               std::to_chars(expected, expected + sizeof expected, value).ptr);
   const std::string_view have(got, WriteShortest(got, value));
-  if (want == have) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
+  if (want == have) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
          << std::hexfloat << value << " printed as " << have << ", to_chars " << want;
 }
 
@@ -213,8 +213,7 @@ TEST(ReadDecimal, ReadsHalfwayPointsBetweenDoublesAsFromChars) {
 
 TEST(ReadDecimal, ReadsEveryTextOfTheFuzzCorporaAsFromChars) {
   const std::filesystem::path fuzz = std::filesystem::path(SCATRIX_SOURCE_DIR) / "fuzz";
-  std::vector<std::filesystem::path> files{std::filesystem::path(SCATRIX_SOURCE_DIR) /
-                                           "data/material.dat"};
+  std::vector<std::filesystem::path> files{testing::MaterialFile()};
   for (const char* folder : {"corpus", "regressions"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(fuzz / folder)) {
       if (entry.is_regular_file()) files.push_back(entry.path());
@@ -223,8 +222,7 @@ TEST(ReadDecimal, ReadsEveryTextOfTheFuzzCorporaAsFromChars) {
   ASSERT_GT(files.size(), 20u);
   std::size_t texts = 0;
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string content = testing::ReadFile(file);
     // Every place a number could start, read up to the end of the file.
     for (std::size_t at = 0; at < content.size(); ++at) {
       const char c = content[at];

@@ -6,19 +6,17 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace {
 
 // Every numeric item of the file, in order; commas, line breaks and blanks separate items.
-std::vector<double> ReadItems(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  const std::string text = buffer.str();
+std::vector<double> ReadItems(const std::filesystem::path& path) {
+  const std::string text = scatrix::testing::ReadFile(path);
   std::vector<double> items;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -50,7 +48,7 @@ struct MaterialTables {
 };
 
 MaterialTables ReadTables() {
-  const std::vector<double> items = ReadItems(std::string(SCATRIX_SOURCE_DIR) + "/data/material.dat");
+  const std::vector<double> items = ReadItems(scatrix::testing::MaterialFile());
   MaterialTables t;
   t.itemCount = items.size();
   if (items.size() < 2) return t;

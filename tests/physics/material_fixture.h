@@ -7,7 +7,7 @@
 
 #include "physics/physics_data.h"
 
-namespace scatrix::fixture {
+namespace scatrix::testing {
 
 // A synthetic, valid material file held as its items, with the tables it must load to. Items
 // are written by std::to_chars, so each one reads back as exactly the double it came from.
@@ -125,4 +125,4 @@ inline std::string JoinAll(const std::vector<std::string>& items, const char* se
   return text;
 }
 
-}  // namespace scatrix::fixture
+}  // namespace scatrix::testing

@@ -9,32 +9,31 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/physics/material_fixture.h"
 #include "physics/data_items.h"
+#include "tests/physics/material_fixture.h"
+#include "tests/support/expected_file.h"
+#include "tests/support/files.h"
 
 namespace scatrix {
 namespace {
 
-using fixture::BuildMaterial;
-using fixture::CoefficientItem;
-using fixture::EnergyItem;
-using fixture::GridItems;
-using fixture::JoinAll;
-using fixture::JoinRows;
-using fixture::LineOf;
-using fixture::MaterialFixture;
+using testing::BuildMaterial;
+using testing::CoefficientItem;
+using testing::EnergyItem;
+using testing::GridItems;
+using testing::JoinAll;
+using testing::JoinRows;
+using testing::LineOf;
+using testing::MaterialFixture;
 
 void ExpectSameTables(const PhysicsData& actual, const PhysicsData& expected) {
   EXPECT_EQ(actual.PhantomCoefficients, expected.PhantomCoefficients);
@@ -218,7 +217,7 @@ std::vector<Broken> BrokenFiles() {
        "the momentum-transfer grid must rise strictly; 1.6 follows 1.6 at point 10"},
       {"grid_short_of_10", [](auto& v) { Set(v, kAt.X(45), "9.999"); }, kAt.X(45),
        "the momentum-transfer grid must reach 10 per angstrom at point 45; it ends at 9.999"},
-      {"grid_starts_too_high", [](auto& v) { Set(v, kAt.X(1), fixture::Write(5 / 12.4)); },
+      {"grid_starts_too_high", [](auto& v) { Set(v, kAt.X(1), testing::Write(5 / 12.4)); },
        kAt.X(1),
        "the momentum-transfer grid must start below 5/12.4 = 0.4032 per angstrom; it starts at "
        "0.4032258064516129"},
@@ -377,7 +376,7 @@ TEST(PhysicsData, ReportGivesTheLineOfTheItem) {
             "777777777777777777777777...");
 }
 
-TEST(PhysicsData, ReportQuotesOnlyPrintableUtf8AndEscapesEveryOtherByte) {
+TEST(PhysicsData, ReportQuotesAnItemByThePrintableRule) {
   struct Row {
     const char* name;
     std::string item;
@@ -388,15 +387,19 @@ TEST(PhysicsData, ReportQuotesOnlyPrintableUtf8AndEscapesEveryOtherByte) {
       {"three-byte character kept", "\xEF\xBC\x91", "\"\xEF\xBC\x91\""},
       {"four-byte character kept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
       {"lone continuation byte", "1\x80", "\"1\\x80\""},
-      {"Latin-1 byte", "1\xE9x", "\"1\\xE9x\""},
-      {"truncated sequence", "\xE2\x82", "\"\\xE2\\x82\""},
-      {"overlong slash", "\xC0\xAF", "\"\\xC0\\xAF\""},
-      {"surrogate", "\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
-      {"C1 control", "\xC2\x85", "\"\\xC2\\x85\""},
-      {"line separator", "\xE2\x80\xA8", "\"\\xE2\\x80\\xA8\""},
-      {"control byte and quote", "a\x01\"", "\"a\\x01\\x22\""},
+      {"Latin-1 byte", "1\xE9x", "\"1\\xe9x\""},
+      {"truncated sequence", "\xE2\x82", "\"\\xe2\\x82\""},
+      {"overlong slash", "\xC0\xAF", "\"\\xc0\\xaf\""},
+      {"surrogate", "\xED\xA0\x80", "\"\\xed\\xa0\\x80\""},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},
+      {"C1 control", "\xC2\x85", "\"\\xc2\\x85\""},
+      {"line separator", "\xE2\x80\xA8", "\"\\xe2\\x80\\xa8\""},
+      {"right-to-left override", "1\xE2\x80\xAE", "\"1\\xe2\\x80\\xae\""},
+      {"isolate", "\xE2\x81\xA6", "\"\\xe2\\x81\\xa6\""},
+      {"backslash doubled", "1\\x41", "\"1\\\\x41\""},
+      {"control byte and quote", "a\x01\"", "\"a\\x01\"\""},
       {"character cut by the limit", std::string(23, 'a') + "\xC3\xA9", nullptr},
+      {"escaped character cut by the limit", std::string(23, 'a') + "\xE2\x80\xAE", nullptr},
   };
   for (const Row& row : rows) {
     const std::string report = Report("3\n0\n" + row.item + ",1\n");
@@ -479,13 +482,6 @@ std::filesystem::path FixtureDir() {
   return std::filesystem::path(SCATRIX_SOURCE_DIR) / "tests/physics/fixtures";
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The committed fixture of a broken row ends one item after the item it is refused at (so that
 // an empty item keeps the comma that makes it), and each file stays small.
 std::string FixtureText(const Broken& row) {
@@ -494,22 +490,20 @@ std::string FixtureText(const Broken& row) {
   return JoinRows(items, kRows);
 }
 
-// SCATRIX_WRITE_FIXTURES=1 rewrites the committed files from the rows above.
+// The committed files are expected files: each holds what the rows above make of it
+// (SCATRIX_REWRITE_EXPECTED=1 writes them from the rows).
 TEST(PhysicsDataFixtures, CommittedFilesAreRefusedOrAcceptedAsNamed) {
   const std::filesystem::path dir = FixtureDir();
-  if (std::getenv("SCATRIX_WRITE_FIXTURES") != nullptr) {
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "valid.dat", std::ios::binary) << JoinRows(BuildMaterial(kRows).items, kRows);
-    std::ofstream(dir / "valid_crlf_bom_blanks.dat", std::ios::binary)
-        << "\xEF\xBB\xBF" << JoinRows(BuildMaterial(kRows).items, kRows, " \t", "\r\n");
-    for (const Broken& row : BrokenFiles()) {
-      std::ofstream(dir / (std::string(row.name) + ".dat"), std::ios::binary) << FixtureText(row);
-    }
-  }
+  std::vector<std::pair<std::string, std::string>> made{
+      {"valid.dat", JoinRows(BuildMaterial(kRows).items, kRows)},
+      {"valid_crlf_bom_blanks.dat",
+       "\xEF\xBB\xBF" + JoinRows(BuildMaterial(kRows).items, kRows, " \t", "\r\n")}};
+  for (const Broken& row : BrokenFiles()) made.emplace_back(std::string(row.name) + ".dat", FixtureText(row));
+  for (const auto& [name, text] : made) EXPECT_TRUE(testing::MatchesExpectedFile(dir / name, text));
   for (const char* valid : {"valid.dat", "valid_crlf_bom_blanks.dat"}) {
     SCOPED_TRACE(valid);
     ASSERT_TRUE(std::filesystem::exists(dir / valid));
-    ExpectSameTables(Load(ReadText(dir / valid)), BuildMaterial(kRows).expected);
+    ExpectSameTables(Load(testing::ReadFile(dir / valid)), BuildMaterial(kRows).expected);
   }
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.path().extension() == ".dat";
@@ -517,23 +511,16 @@ TEST(PhysicsDataFixtures, CommittedFilesAreRefusedOrAcceptedAsNamed) {
   for (const Broken& row : BrokenFiles()) {
     const std::filesystem::path path = dir / (std::string(row.name) + ".dat");
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    EXPECT_TRUE(Report(ReadText(path)).starts_with(ExpectedReport(row))) << row.name;
+    EXPECT_TRUE(Report(testing::ReadFile(path)).starts_with(ExpectedReport(row))) << row.name;
   }
 }
 
 // A private directory with a material file, removed afterwards.
 class MaterialFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("scatrix-physics-" + std::to_string(::getpid()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path Write(const std::string& text) {
     const std::filesystem::path path = dir_ / "material.dat";
-    std::ofstream(path, std::ios::binary) << text;
+    testing::WriteFile(path, text);
     return path;
   }
   // Why loading `path` was refused; empty when it was accepted.
@@ -547,7 +534,8 @@ class MaterialFile : public ::testing::Test {
     }
     return std::nullopt;
   }
-  std::filesystem::path dir_;
+  const testing::ScratchFolder scratch_{"scatrix-physics"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(MaterialFile, LoadFillsAndWarmsTheGeneratorFromTheClockBeforeReading) {
@@ -658,7 +646,7 @@ TEST_F(MaterialFile, FileLargerThanTheLimitIsRefusedByItsSize) {
   const std::filesystem::path path = dir_ / "material.dat";
   for (const std::uintmax_t size : {kMaxDataFileBytes, kMaxDataFileBytes + 1}) {
     SCOPED_TRACE(size);
-    std::ofstream(path, std::ios::binary) << "x";
+    testing::WriteFile(path, "x");
     std::filesystem::resize_file(path, size);
     const std::optional<DataFileError> error = RefusalOf(path);
     ASSERT_TRUE(error) << "accepted";
@@ -686,6 +674,34 @@ TEST_F(MaterialFile, RefusalNamesTheFileAsGiven) {
               path.string() +
                   ", item 6 (line 3): \"x\" is not a number; expected the photoelectric "
                   "coefficient of phantom row 1");
+  }
+}
+
+// A name is shown in the report by the printable rule, whatever its bytes, and kept as it is in
+// the members a shell words its own report from.
+TEST_F(MaterialFile, ReportShowsTheNameByThePrintableRule) {
+  const std::filesystem::path path = dir_ / "\xE2\x80\xAEtad.\xFE\\";
+  const std::string shown = dir_.string() + "/\\xe2\\x80\\xaetad.\\xfe\\\\";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* rest;
+  } rows[] = {
+      {"missing", [] {}, ": cannot be opened: No such file or directory"},
+      {"folder", [&] { std::filesystem::create_directory(path); },
+       ": a folder, not a regular file; the physics data file must be a regular file"},
+      {"refused item", [&] { testing::WriteFile(path, "x"); },
+       ", item 1 (line 1): \"x\" is not a number; expected the number of phantom rows N"},
+  };
+  for (const auto& row : rows) {
+    std::filesystem::remove_all(path);
+    row.make();
+    const std::optional<DataFileError> error = RefusalOf(path);
+    ASSERT_TRUE(error) << row.name;
+    EXPECT_EQ(std::string(error->what()), shown + row.rest) << row.name;
+    if (error->kind != DataFileError::Kind::Unusable) {
+      EXPECT_EQ(error->file, path.string()) << row.name;
+    }
   }
 }
 

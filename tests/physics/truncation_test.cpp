@@ -5,12 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "physics/physics_data.h"
+#include "tests/support/files.h"
 
 namespace scatrix {
 namespace {
@@ -179,10 +178,9 @@ TEST(TruncatedMaterialFile, AnEmptyFileIsRefusedByName) {
 }
 
 TEST(TruncatedMaterialFile, TheDeliveredFileCutAfterAnyItemIsRefusedWhereItEnds) {
-  std::ifstream in(SCATRIX_SOURCE_DIR "/data/material.dat", std::ios::binary);
-  ASSERT_TRUE(in);
-  LaidOutFile file =
-      Itemise(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const std::string delivered = testing::ReadFile(testing::MaterialFile());
+  ASSERT_FALSE(delivered.empty());
+  LaidOutFile file = Itemise(delivered);
   ASSERT_EQ(Refusal(file.text, file.text.size()), "");
   const int rows = std::atoi(file.text.c_str());
   ASSERT_GE(file.items.size(), 1937u + 4 * rows);
@@ -193,10 +191,9 @@ TEST(TruncatedMaterialFile, TheDeliveredFileCutAfterAnyItemIsRefusedWhereItEnds)
 // The delivered file cut inside any item: where the shorter number breaks a rule (a table that
 // seems to fall, a coefficient cut to 0), the report still says first that the file ends early.
 TEST(TruncatedMaterialFile, TheDeliveredFileCutInsideAnItemIsCalledTruncated) {
-  std::ifstream in(SCATRIX_SOURCE_DIR "/data/material.dat", std::ios::binary);
-  ASSERT_TRUE(in);
-  LaidOutFile file =
-      Itemise(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const std::string delivered = testing::ReadFile(testing::MaterialFile());
+  ASSERT_FALSE(delivered.empty());
+  LaidOutFile file = Itemise(delivered);
   const int rows = std::atoi(file.text.c_str());
   file.items.resize(1937 + 4 * rows - 1);
   int wrong = 0, ruleBroken = 0;

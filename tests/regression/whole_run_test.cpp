@@ -10,14 +10,13 @@
 // the range where the two traces part.
 //
 // SCATRIX_REWRITE_EXPECTED=1 rewrites the blocks of the cases that run (all of them when the
-// program runs without a filter) instead of comparing: run build/bin/tests_regression directly,
-// not through ctest, and commit the new file only when the change of results is intended.
+// program runs without a filter) instead of comparing; commit the new file only when the change
+// of results is intended. A case that differs writes its block into whole_run_expected.txt.actual
+// beside the expected file (tests/support/expected_file.h), to be diffed with it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <numeric>
 #include <ostream>
@@ -27,17 +26,21 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/simulation.h"
 #include "core/fields.h"
 #include "core/memory_form.h"
+#include "core/pumps.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "physics/physics_data.h"
+#include "tests/support/expected_file.h"
+#include "tests/support/files.h"
+#include "tests/support/memory_window.h"
 
 namespace scatrix {
 namespace {
 
 constexpr const char* kExpectedFile = SCATRIX_SOURCE_DIR "/tests/regression/whole_run_expected.txt";
-constexpr const char* kClock = "10:17:42";
+constexpr testing::FixedClock kClock{"10:17:42"};
 
 // FNV-1a over the bytes of each value.
 class Digest {
@@ -87,7 +90,7 @@ struct Trace {
 // picture's own digest.
 class DigestSurface : public PrimitiveLogSurface {
  public:
-  DigestSurface(Trace& trace, int id) : trace_(trace), id_(id) {}
+  DigestSurface(int id, Trace& trace) : trace_(trace), id_(id) {}
 
  protected:
   void Log(const Primitive& p) override {
@@ -215,10 +218,10 @@ std::string Named(std::initializer_list<std::pair<const char*, std::int64_t>> va
 // Runs a case: Load, the case's entries, its Starts through the handler, its scripted buttons.
 Block RunCase(const Case& c) {
   Trace trace;
-  DigestSurface p1(trace, 1), p2(trace, 2), p3(trace, 3);
-  ScriptedPump pump;
-  PhotonEndForm form;
-  Simulation sim({p1, p2, p3, pump, form}, [] { return std::string(kClock); });
+  testing::MemoryWindow<DigestSurface, ScriptedPump, PhotonEndForm> window(kClock, trace);
+  Simulation& sim = window.sim;
+  ScriptedPump& pump = window.pump;
+  PhotonEndForm& form = window.form;
   form.sim = &sim;
 
   int depth = 0;
@@ -254,10 +257,8 @@ Block RunCase(const Case& c) {
     }
   };
 
-  try {
-    Load(sim, SCATRIX_SOURCE_DIR "/data/material.dat");
-  } catch (const DataFileError& error) {
-    ADD_FAILURE() << error.what();
+  if (const ::testing::AssertionResult loaded = testing::LoadMaterial(sim); !loaded) {
+    ADD_FAILURE() << loaded.message();
     return {};
   }
   for (const Entry& e : c.entries) form.SetText(e.field, e.text);
@@ -437,9 +438,11 @@ constexpr const char* kHeader =
     "# eight hex digits after n primitives. photons: FNV-1a of the generator, the counters and\n"
     "# Text12 at every write of Text5 and after every Start.\n";
 
-std::map<std::string, Block> ReadExpected(std::vector<std::string>* order = nullptr) {
+// The blocks of an expected file's text by case, and the order of the cases in it.
+std::map<std::string, Block> ParseExpected(const std::string& text,
+                                           std::vector<std::string>* order = nullptr) {
   std::map<std::string, Block> blocks;
-  std::ifstream in(kExpectedFile);
+  std::istringstream in(text);
   Block* current = nullptr;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -456,18 +459,19 @@ std::map<std::string, Block> ReadExpected(std::vector<std::string>* order = null
   return blocks;
 }
 
-void RewriteBlock(const std::vector<std::string>& caseOrder, const std::string& name,
-                  const Block& block) {
-  std::vector<std::string> fileOrder;
-  auto blocks = ReadExpected(&fileOrder);
+// The text of an expected file with the block of case `name` set, the cases in `caseOrder`.
+std::string WithBlock(const std::string& text, const std::vector<std::string>& caseOrder,
+                      const std::string& name, const Block& block) {
+  auto blocks = ParseExpected(text);
   blocks[name] = block;
-  std::ofstream out(kExpectedFile, std::ios::trunc);
+  std::ostringstream out;
   out << kHeader;
   for (const std::string& n : caseOrder) {
     if (blocks.count(n) == 0) continue;
     out << "\ncase " << n << '\n';
     for (const auto& [key, rest] : blocks[n]) out << key << (rest.empty() ? "" : " ") << rest << '\n';
   }
+  return out.str();
 }
 
 const std::vector<Case>& Cases() {
@@ -511,22 +515,25 @@ TEST_P(WholeRun, GivesThePinnedResults) {
   const Case& c = GetParam();
   const Block actual = RunCase(c);
   if (actual.empty()) return;  // the data file was refused: the failure says why
-  const char* rewrite = std::getenv("SCATRIX_REWRITE_EXPECTED");
-  if (rewrite != nullptr && std::string(rewrite) == "1") {
-    std::vector<std::string> order;
-    for (const Case& each : Cases()) order.emplace_back(each.name);
-    RewriteBlock(order, c.name, actual);
+  std::vector<std::string> order;
+  for (const Case& each : Cases()) order.emplace_back(each.name);
+  testing::EditExpected(kExpectedFile, [&](const std::string& text) {
+    return WithBlock(text, order, c.name, actual);
+  });
+  if (testing::RewritingExpected()) {
     std::printf("rewrote case %s in %s\n", c.name, kExpectedFile);
     return;
   }
-  const auto blocks = ReadExpected();
+  const std::string written = testing::ActualFile(kExpectedFile).string();
+  const auto blocks = ParseExpected(testing::ReadFile(kExpectedFile));
   const auto found = blocks.find(c.name);
-  ASSERT_NE(found, blocks.end()) << "no case " << c.name << " in " << kExpectedFile;
+  ASSERT_NE(found, blocks.end()) << "no case " << c.name << " in " << kExpectedFile
+                                 << "; what this build gives is in " << written;
   const auto differences = Differences(found->second, actual);
   std::string report;
   for (const std::string& d : differences) report += "\n  " + d;
   EXPECT_TRUE(differences.empty()) << "case " << c.name << " differs from " << kExpectedFile << ":"
-                                   << report;
+                                   << report << "\nwhat this build gives is in " << written;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeRun, ::testing::ValuesIn(Cases()),

@@ -1,11 +1,11 @@
 #include "transport/attenuation.h"
-#include "transport/lookups.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "tests/transport/table_reference.h"
 #include "tests/transport/transport_fixture.h"
 
 namespace scatrix {
@@ -40,7 +40,7 @@ TEST(LookupAttenuation, ReproducesPowerLawsBetweenAndBeyondTheRows) {
       {"above row 37: the search stops at row 37 and extrapolates", 500.0},
   };
   for (const Row& row : rows) {
-    const AttenuationCoefficients mu = LookupAttenuation(data, row.energy);
+    const AttenuationCoefficients mu = LookupAttenuation(Lookups(data), row.energy);
     EXPECT_NEAR(mu.coherent / Coherent(row.energy), 1, 1e-12) << row.name;
     EXPECT_NEAR(mu.incoherent / Incoherent(row.energy), 1, 1e-12) << row.name;
     EXPECT_NEAR(mu.photoelectric / Photo(row.energy), 1, 1e-12) << row.name;
@@ -50,15 +50,16 @@ TEST(LookupAttenuation, ReproducesPowerLawsBetweenAndBeyondTheRows) {
 TEST(LookupAttenuation, AnEnergyOnARowGivesThatRowExactly) {
   // Row 2's neighbours are far off, so interpolating from below (t = 1) would not round back
   // to row 2's values; starting from row 2 itself (t = 0) gives exp(ln) of them.
-  // The same from the lookups prepared for a run.
+  // The same from the table itself, as the reference computes it.
   for (const bool prepared : {false, true}) {
     PhysicsData data;
     data.PhantomCoefficients[1] = {0, 1e-200, 1e+200, 1e-150, 1};
     data.PhantomCoefficients[2] = {0, 0.3702, 0.1791, 0.0123, 30.1};
     data.PhantomCoefficients[3] = {0, 1e+100, 1e-100, 1e+250, 1e6};
     data.PhantomRows = 3;
-    if (prepared) PrepareLookups(data);
-    const AttenuationCoefficients mu = LookupAttenuation(data, 30.1);
+    const AttenuationCoefficients mu = prepared
+                                           ? LookupAttenuation(Lookups(data), 30.1)
+                                           : testing::ReferenceLookupAttenuation(data, 30.1);
     EXPECT_EQ(mu.coherent, std::exp(std::log(0.3702))) << prepared;
     EXPECT_EQ(mu.incoherent, std::exp(std::log(0.1791))) << prepared;
     EXPECT_EQ(mu.photoelectric, std::exp(std::log(0.0123))) << prepared;
@@ -67,9 +68,9 @@ TEST(LookupAttenuation, AnEnergyOnARowGivesThatRowExactly) {
 }
 
 TEST(LookupAttenuation, TotalIsTheSumInOrder) {
-  const PhysicsData data = PowerLawTable();
+  const Lookups lookups(PowerLawTable());
   for (double e : {3.0, 5.0, 17.25, 60.0, 149.5, 300.0}) {
-    const AttenuationCoefficients mu = LookupAttenuation(data, e);
+    const AttenuationCoefficients mu = LookupAttenuation(lookups, e);
     EXPECT_EQ(mu.total, (mu.coherent + mu.incoherent) + mu.photoelectric) << e;
   }
 }
@@ -78,16 +79,17 @@ TEST(LookupAttenuation, DeliveredTableAtItsOwnRowsAndEnds) {
   PhysicsData data;
   Rng rng;
   ASSERT_TRUE(testing::LoadRealData(data, rng));
+  const Lookups lookups(data);
   for (int r = 2; r <= 36; ++r) {
     const auto& row = data.PhantomCoefficients[r];
-    const AttenuationCoefficients mu = LookupAttenuation(data, row[4]);
+    const AttenuationCoefficients mu = LookupAttenuation(lookups, row[4]);
     EXPECT_DOUBLE_EQ(mu.coherent, row[1]) << r;
     EXPECT_DOUBLE_EQ(mu.incoherent, row[2]) << r;
     EXPECT_DOUBLE_EQ(mu.photoelectric, row[3]) << r;
   }
   // Every energy a photon can have lies inside the table and gives positive, finite values.
   for (double e = 5; e <= 149.5; e += 0.25) {
-    const AttenuationCoefficients mu = LookupAttenuation(data, e);
+    const AttenuationCoefficients mu = LookupAttenuation(lookups, e);
     ASSERT_TRUE(std::isfinite(mu.total) && mu.photoelectric > 0 && mu.coherent > 0 &&
                 mu.incoherent > 0)
         << e;
@@ -97,7 +99,8 @@ TEST(LookupAttenuation, DeliveredTableAtItsOwnRowsAndEnds) {
 
 // The prepared lookups give the bits of the lookup from the table itself: at every bin energy,
 // at and beside every row's energy, beyond the ends, and at many energies in between; for the
-// delivered table, one with fewer rows (zeros beyond them) and one of power laws.
+// delivered table, one with fewer rows (zeros beyond them), one of power laws and one whose row
+// count the file did not give.
 TEST(LookupAttenuation, PreparedLookupsGiveTheSameBitsAsTheTable) {
   PhysicsData delivered;
   Rng rng;
@@ -107,12 +110,10 @@ TEST(LookupAttenuation, PreparedLookupsGiveTheSameBitsAsTheTable) {
   for (int r = 21; r <= kPhantomRows; ++r) shortTable.PhantomCoefficients[r] = {};
   PhysicsData powerLaws = PowerLawTable();
   powerLaws.PhantomRows = kPhantomRows;
+  PhysicsData noRowCount = PowerLawTable();
 
-  for (PhysicsData* table : {&delivered, &shortTable, &powerLaws}) {
-    PhysicsData prepared = *table;
-    PrepareLookups(prepared);
-    ASSERT_TRUE(prepared.lookups.ready);
-    ASSERT_FALSE(table->lookups.ready);
+  for (const PhysicsData* table : {&delivered, &shortTable, &powerLaws, &noRowCount}) {
+    const Lookups prepared(*table);
     std::vector<double> energies;
     for (int bin = 0; bin <= kEnergyBins + 2; ++bin) energies.push_back(0.5 * bin);
     for (int r = 1; r <= kPhantomRows; ++r) {
@@ -122,9 +123,9 @@ TEST(LookupAttenuation, PreparedLookupsGiveTheSameBitsAsTheTable) {
     Rng draws;
     draws.Fill();
     for (int k = 0; k < 20000; ++k) energies.push_back(1 + 200 * draws.NextRandom() + 1e-3 * draws.NextRandom());
-    energies.insert(energies.end(), {0.1, 1e-9, 1e6, std::nan("")});
+    energies.insert(energies.end(), {0.1, 1e-9, 1e6, -1.0, std::nan("")});
     for (double e : energies) {
-      const AttenuationCoefficients a = LookupAttenuation(*table, e);
+      const AttenuationCoefficients a = testing::ReferenceLookupAttenuation(*table, e);
       const AttenuationCoefficients b = LookupAttenuation(prepared, e);
       const double as[] = {a.coherent, a.incoherent, a.photoelectric, a.total};
       const double bs[] = {b.coherent, b.incoherent, b.photoelectric, b.total};

@@ -45,6 +45,7 @@ constexpr int kPhoto = 1000, kCoherent = 8192;
 
 TEST(TracePhotonHistory, TellsLegsInteractionsAndTheExitInHistoryOrder) {
   const PhysicsData data = testing::FlatData();
+  const Lookups lookups(data);
   struct Row {
     const char* name;
     double thickness;
@@ -65,7 +66,7 @@ TEST(TracePhotonHistory, TellsLegsInteractionsAndTheExitInHistoryOrder) {
     EventLog events;
     PhotonState photon = Downwards(100);
     const double thickness = row.thickness;
-    EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), row.end);
+    EXPECT_EQ(TracePhotonHistory(rng, data, lookups, thickness, photon, events), row.end);
     EXPECT_EQ(events.log, row.events);
   }
 }
@@ -79,7 +80,8 @@ TEST(TracePhotonHistory, ReadsTheInteractionDrawAfterTheLegsEvent) {
   events.onLeg = [&] { rng.RandomDraws[2] = Draw(kPhoto); };
   PhotonState photon = Downwards(100);
   const double thickness = 20;
-  EXPECT_EQ(TracePhotonHistory(rng, data, thickness, photon, events), HistoryEnd::Absorbed);
+  EXPECT_EQ(TracePhotonHistory(rng, data, Lookups(data), thickness, photon, events),
+            HistoryEnd::Absorbed);
   EXPECT_EQ(events.log, "LP");
 }
 
@@ -93,7 +95,7 @@ HistoryEnd TraceCoherentHistory(const PhysicsData& data, EventLog& events) {
   PhotonState photon = Downwards(100);
   photon.z = 10;
   const double thickness = 20;
-  const HistoryEnd end = TracePhotonHistory(rng, data, thickness, photon, events);
+  const HistoryEnd end = TracePhotonHistory(rng, data, Lookups(data), thickness, photon, events);
   events.onLeg = nullptr;  // it refers to this generator
   return end;
 }

@@ -79,9 +79,10 @@ using IncoherentDistribution = ScatterDistribution;
 
 TEST_P(IncoherentDistribution, CosineFollowsKleinNishinaTimesS) {
   const double energy = GetParam();
+  const Lookups lookups(data);
   std::vector<long> counts(kBins);
   for (int n = 0; n < kSamples; ++n) {
-    const ScatterResult r = SampleIncoherent(rng, data, energy);
+    const ScatterResult r = SampleIncoherent(rng, data, lookups, energy);
     ++counts[BinOf(r.cosScatter)];
     ASSERT_LE(r.newEnergy, energy);
     ASSERT_GE(r.newEnergy, energy / (1 + 2 * energy / 511) * (1 - 1e-12));
@@ -124,9 +125,10 @@ using CoherentDistribution = ScatterDistribution;
 
 TEST_P(CoherentDistribution, CosineFollowsTheFormFactorTableAndThomson) {
   const double energy = GetParam();
+  const Lookups lookups(data);
   std::vector<long> counts(kBins);
   for (int n = 0; n < kSamples; ++n) {
-    const ScatterResult r = SampleCoherent(rng, data, energy);
+    const ScatterResult r = SampleCoherent(rng, data, lookups, energy);
     ++counts[BinOf(r.cosScatter)];
     ASSERT_EQ(r.newEnergy, energy);
   }

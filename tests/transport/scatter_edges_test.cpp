@@ -54,6 +54,7 @@ struct IncoherentRow {
 
 TEST(SampleIncoherent, DrawsAndRejectionsAtTheEdges) {
   const PhysicsData data = IncoherentEdgeTables();
+  const Lookups lookups(data);
   const double nan = std::nan("");
   // r1 = 16000 takes Kahn's first branch; with r2 = 0 it gives eta = 1, bound 1 (accepted),
   // T = 0 and q = 0. r1 = 0 takes the second branch, where r2 = 0 gives the bound 0.
@@ -71,7 +72,7 @@ TEST(SampleIncoherent, DrawsAndRejectionsAtTheEdges) {
     Rng rng;
     ForceDraws(rng, row.draws);
     const Rng before = rng;
-    const ScatterResult r = SampleIncoherent(rng, data, row.energy);
+    const ScatterResult r = SampleIncoherent(rng, data, lookups, row.energy);
     EXPECT_EQ(DrawsTaken(before, rng), row.drawsTaken) << row.name;
     if (!std::isnan(row.cosScatter)) {
       EXPECT_EQ(r.cosScatter, row.cosScatter) << row.name;
@@ -87,7 +88,8 @@ TEST(SampleIncoherent, DrawsAndRejectionsAtTheEdges) {
 TEST(SampleIncoherent, BackscatterAt140keVReachesQOfTen) {
   Rng rng;
   ForceDraws(rng, {16000, 16300, 0});
-  const ScatterResult r = SampleIncoherent(rng, IncoherentEdgeTables(), 140);
+  const PhysicsData data = IncoherentEdgeTables();
+  const ScatterResult r = SampleIncoherent(rng, data, Lookups(data), 140);
   EXPECT_GE(140 * std::sqrt((1 - r.cosScatter) / 2) / 12.4, 10);
   EXPECT_LT(r.newEnergy, 140);
 }
@@ -100,13 +102,13 @@ TEST(SampleIncoherent, R1EqualToTauTakesTheSecondBranch) {
   Rng onTau;
   ForceDraws(onTau, {found->k, 0, 0, 16000, 0, 0, 0});
   Rng before = onTau;
-  SampleIncoherent(onTau, data, found->energy);
+  SampleIncoherent(onTau, data, Lookups(data), found->energy);
   EXPECT_EQ(DrawsTaken(before, onTau), 7);
 
   Rng aboveTau;
   ForceDraws(aboveTau, {found->k + 1, 0, 0, 0});
   before = aboveTau;
-  const ScatterResult r = SampleIncoherent(aboveTau, data, found->energy);
+  const ScatterResult r = SampleIncoherent(aboveTau, data, Lookups(data), found->energy);
   EXPECT_EQ(DrawsTaken(before, aboveTau), 4);
   EXPECT_EQ(r.cosScatter, 1);
   EXPECT_EQ(r.newEnergy, found->energy);
@@ -115,12 +117,14 @@ TEST(SampleIncoherent, R1EqualToTauTakesTheSecondBranch) {
 TEST(SampleIncoherent, KeepsTheDrawsInTheirSlots) {
   Rng rng;
   ForceDraws(rng, {16000, 16300, 777});
-  SampleIncoherent(rng, IncoherentEdgeTables(), 140);
+  const PhysicsData data = IncoherentEdgeTables();
+  const Lookups lookups(data);
+  SampleIncoherent(rng, data, lookups, 140);
   EXPECT_EQ(rng.RandomDraws[1], Draw(16000));
   EXPECT_EQ(rng.RandomDraws[2], Draw(16300));
   EXPECT_EQ(rng.RandomDraws[3], Draw(777));
   ForceDraws(rng, {16000, 0, 5000, 8000});
-  SampleIncoherent(rng, IncoherentEdgeTables(), 60);
+  SampleIncoherent(rng, data, lookups, 60);
   EXPECT_EQ(rng.RandomDraws[1], Draw(8000));
 }
 
@@ -172,6 +176,7 @@ struct CoherentRow {
 
 TEST(SampleCoherent, BracketsAndRejectionsAtTheEdges) {
   const PhysicsData data = CoherentEdgeTables();
+  const Lookups lookups(data);
   // R = 8192 / 16384.1 equals the flat points 2 and 3 and moves past both: q = 1.
   const CoherentRow rows[] = {
       {"R on a flat pair of points moves past it; s = 1 gives straight back", 12.4,
@@ -186,7 +191,7 @@ TEST(SampleCoherent, BracketsAndRejectionsAtTheEdges) {
     Rng rng;
     ForceDraws(rng, row.draws);
     const Rng before = rng;
-    const ScatterResult r = SampleCoherent(rng, data, row.energy);
+    const ScatterResult r = SampleCoherent(rng, data, lookups, row.energy);
     EXPECT_EQ(DrawsTaken(before, rng), row.drawsTaken) << row.name;
     EXPECT_EQ(r.cosScatter, row.cosScatter) << row.name;
     EXPECT_EQ(r.sinScatter, std::sqrt(1 - row.cosScatter * row.cosScatter)) << row.name;
@@ -198,23 +203,25 @@ TEST(SampleCoherent, TwiceTheDrawEqualToTheThomsonBoundAccepts) {
   const auto found = FindThomsonOnADraw();
   ASSERT_TRUE(found) << "no energy puts 1 + cT^2 on twice a draw";
   const PhysicsData data = CoherentEdgeTables();
+  const Lookups lookups(data);
   Rng equal;
   ForceDraws(equal, {8192, found->k});
   Rng before = equal;
-  EXPECT_EQ(SampleCoherent(equal, data, found->energy).cosScatter, found->cT);
+  EXPECT_EQ(SampleCoherent(equal, data, lookups, found->energy).cosScatter, found->cT);
   EXPECT_EQ(DrawsTaken(before, equal), 2);
 
   Rng above;
   ForceDraws(above, {8192, found->k + 1, 0, 0});
   before = above;
-  EXPECT_EQ(SampleCoherent(above, data, found->energy).cosScatter, 1);
+  EXPECT_EQ(SampleCoherent(above, data, lookups, found->energy).cosScatter, 1);
   EXPECT_EQ(DrawsTaken(before, above), 4);
 }
 
 TEST(SampleCoherent, SlotOneEndsWithTheThomsonDraw) {
   Rng rng;
   ForceDraws(rng, {100, 5000});
-  SampleCoherent(rng, CoherentEdgeTables(), 12.3);
+  const PhysicsData data = CoherentEdgeTables();
+  SampleCoherent(rng, data, Lookups(data), 12.3);
   EXPECT_EQ(rng.RandomDraws[1], Draw(5000));
 }
 
@@ -226,7 +233,7 @@ TEST(SampleCoherent, AFirstBracketWithEqualValuesGivesTheFirstPoint) {
   data.MomentumTransferGrid[1] = 0.25;
   Rng rng;
   ForceDraws(rng, {100, 0});
-  const ScatterResult r = SampleCoherent(rng, data, 31);
+  const ScatterResult r = SampleCoherent(rng, data, Lookups(data), 31);
   const double s = 12.4 * 0.25 / 31;
   EXPECT_EQ(r.cosScatter, 1 - 2 * (s * s));
 }

@@ -2,43 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <vector>
-
-#include "core/memory_form.h"
-#include "core/recording_surface.h"
-#include "core/simulation.h"
 #include "physics/physics_data.h"
 #include "physics/rng.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/generator.h"
 
 namespace scatrix::testing {
-
-// The generator's draw k / 16384.1, computed exactly as the generator does.
-inline double Draw(int k) { return k / Rng::RngDivisor; }
-
-// Sets the generator so that its next draws are exactly the given state values (at most 24):
-// the first 24 steps add the still-zero entries 24..1 to entries 55..32.
-inline void ForceDraws(Rng& rng, std::initializer_list<int> values) {
-  rng.RngState.fill(0);
-  int slot = 55;
-  for (int k : values) rng.RngState[slot--] = k;
-  rng.RngIndexA = 24;
-  rng.RngIndexB = 55;
-}
-
-// How many steps the generator took from `before` to `after` (-1 when not found within 200).
-inline int DrawsTaken(Rng before, const Rng& after) {
-  for (int n = 0; n <= 200; ++n) {
-    if (before.RngState == after.RngState && before.RngIndexA == after.RngIndexA &&
-        before.RngIndexB == after.RngIndexB)
-      return n;
-    before.NextRandom();
-  }
-  return -1;
-}
 
 // Phantom rows at 1, 10, 100 and 1000 keV, all coefficients 1 per cm: every lookup gives
 // 1, 1, 1, total 3, so the interaction thresholds are exactly 1/3 and 2/3.
@@ -72,8 +42,7 @@ inline PhysicsData FlatData() {
 // carries the reader's message.
 inline ::testing::AssertionResult LoadRealData(PhysicsData& data, Rng& rng) {
   try {
-    LoadPhysicsData(data, rng, [] { return std::string("00:00:00"); },
-                    SCATRIX_SOURCE_DIR "/data/material.dat");
+    LoadPhysicsData(data, rng, kOnTheHour, MaterialFile());
   } catch (const DataFileError& error) {
     return ::testing::AssertionFailure() << error.what();
   }
@@ -82,39 +51,5 @@ inline ::testing::AssertionResult LoadRealData(PhysicsData& data, Rng& rng) {
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "material.dat loaded with an empty table";
 }
-
-// Logs every change of the four interaction counters seen at a pump, as letters:
-// P photoelectric, C coherent, I incoherent, T transmitted. Optionally ends the history at
-// the first change, so a test sees one interaction and nothing after it.
-class CounterLogPump : public EventPump {
- public:
-  void ProcessEvents() override {
-    const RunState& s = sim->state;
-    const std::array<std::int64_t, 4> now{s.PhotoCount, s.CoherentCount, s.IncoherentCount,
-                                          s.TransmittedCount};
-    for (int c = 0; c < 4; ++c)
-      if (now[c] != last[c]) log += "PCIT"[c];
-    last = now;
-    if (stopAtFirst && !log.empty()) sim->exitRequested = true;
-  }
-  Simulation* sim = nullptr;
-  std::array<std::int64_t, 4> last{};
-  std::string log;
-  bool stopAtFirst = false;
-};
-
-// A simulation with in-memory ports, a fixed clock and the given tables.
-struct TestSim {
-  explicit TestSim(const PhysicsData& tables) {
-    sim.data = tables;
-    sim.rng.Fill();
-    pump.sim = &sim;
-  }
-  NullSurface picture1, picture2, picture3;
-  CounterLogPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{picture1, picture2, picture3, pump, form},
-                 [] { return std::string("00:00:00"); }};
-};
 
 }  // namespace scatrix::testing

@@ -10,6 +10,13 @@
 namespace scatrix {
 namespace {
 
+using testing::BoxP;
+using testing::DescribeAll;
+using testing::LineP;
+using testing::PlanSetup;
+using testing::SideSetup;
+using testing::ViewFixture;
+
 using Op = Primitive::Op;
 
 struct SetupRow {
@@ -18,22 +25,18 @@ struct SetupRow {
   bool expectFilled;
 };
 
-TEST(DrawSceneSetup, DrawsBothViewsInOrderWithoutPumping) {
+TEST(DrawSceneSetup, DrawsBothViewsInOrder) {
   const SetupRow rows[] = {
       {"filled phantom", 1, true},
       {"outlined phantom", 0, false},
   };
   for (const SetupRow& row : rows) {
     ViewFixture f;
-    f.sim.state.FillPhantom = row.fillPhantom;
-    f.sim.state.PhantomThickness = 20;
-    DrawSceneSetup(f.sim);
+    DrawSceneSetup(f.plan, f.side, 20, row.fillPhantom == 1);
     EXPECT_EQ(f.plan.primitives, PlanSetup(row.expectFilled))
         << row.name << "\n" << DescribeAll(f.plan.primitives);
     EXPECT_EQ(f.side.primitives, SideSetup(row.expectFilled, 2000))
         << row.name << "\n" << DescribeAll(f.side.primitives);
-    EXPECT_TRUE(f.chart.primitives.empty()) << row.name;
-    EXPECT_EQ(f.pump.pumps, 0) << row.name;
   }
 }
 
@@ -61,9 +64,7 @@ TEST(DrawSceneSetup, SlabFollowsAnyThicknessDownToTheClipBox) {
   for (const Row& row : rows) {
     for (int fill : {0, 1}) {
       ViewFixture f;
-      f.sim.state.FillPhantom = fill;
-      f.sim.state.PhantomThickness = row.thickness;
-      DrawSceneSetup(f.sim);
+      DrawSceneSetup(f.plan, f.side, row.thickness, fill == 1);
       ASSERT_GE(f.side.primitives.size(), 2u) << row.name;
       const Primitive& slab = f.side.primitives[1];
       EXPECT_EQ(slab.op, fill == 1 ? Op::FilledBox : Op::Box) << row.name;
@@ -73,36 +74,19 @@ TEST(DrawSceneSetup, SlabFollowsAnyThicknessDownToTheClipBox) {
   }
 }
 
-TEST(RedrawBeamOutline, FieldSquareAndBeamEdgesThenOnePump) {
+TEST(RedrawBeamOutline, FieldSquareAndBeamEdges) {
   ViewFixture f;
-  f.sim.state.FillPhantom = 1;
-  size_t planAtPump = 0;
-  size_t sideAtPump = 0;
-  f.pump.onPump = [&](long long) {
-    planAtPump = f.plan.primitives.size();
-    sideAtPump = f.side.primitives.size();
-  };
-  RedrawBeamOutline(f.sim);
+  RedrawBeamOutline(f.plan, f.side);
   EXPECT_EQ(f.plan.primitives, (std::vector<Primitive>{BoxP(-1250, -1250, 1250, 1250, 12)}));
   EXPECT_EQ(f.side.primitives, (std::vector<Primitive>{LineP(0, -8000, 1250, 0, 12),
                                                        LineP(0, -8000, -1250, 0, 12)}));
-  EXPECT_EQ(f.pump.pumps, 1);
-  EXPECT_EQ(planAtPump, 1u);
-  EXPECT_EQ(sideAtPump, 2u);
 }
 
-TEST(RedrawSceneOverlays, OutlinesOnlyEvenWhenThePhantomIsFilled) {
-  for (int fill : {0, 1}) {
-    ViewFixture f;
-    f.sim.state.FillPhantom = fill;
-    f.sim.state.PhantomThickness = 7.5;
-    RedrawSceneOverlays(f.sim);
-    EXPECT_EQ(f.plan.primitives, PlanSetup(false)) << "fill " << fill << "\n"
-                                                   << DescribeAll(f.plan.primitives);
-    EXPECT_EQ(f.side.primitives, SideSetup(false, 750)) << "fill " << fill << "\n"
-                                                        << DescribeAll(f.side.primitives);
-    EXPECT_EQ(f.pump.pumps, 0);
-  }
+TEST(RedrawSceneOverlays, OutlinesOnly) {
+  ViewFixture f;
+  RedrawSceneOverlays(f.plan, f.side, 7.5);
+  EXPECT_EQ(f.plan.primitives, PlanSetup(false)) << DescribeAll(f.plan.primitives);
+  EXPECT_EQ(f.side.primitives, SideSetup(false, 750)) << DescribeAll(f.side.primitives);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "tests/views/view_fixture.h"
@@ -11,29 +12,12 @@
 namespace scatrix {
 namespace {
 
+using testing::DescribeAll;
+using testing::LineP;
+using testing::ViewFixture;
+
 constexpr double kDegree = 3.141592653589793 / 180.0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Pump numbers at which the views had received how many primitives.
-struct PumpLog {
-  std::vector<long long> pumpAt;
-  std::vector<size_t> planSize;
-  std::vector<size_t> sideSize;
-};
-
-void LogPumps(ViewFixture& f, PumpLog& log, std::vector<long long> pumpsToLog) {
-  log.pumpAt = std::move(pumpsToLog);
-  log.planSize.assign(log.pumpAt.size(), 0);
-  log.sideSize.assign(log.pumpAt.size(), 0);
-  f.pump.onPump = [&f, &log](long long n) {
-    for (size_t i = 0; i < log.pumpAt.size(); ++i) {
-      if (log.pumpAt[i] == n) {
-        log.planSize[i] = f.plan.primitives.size();
-        log.sideSize[i] = f.side.primitives.size();
-      }
-    }
-  };
-}
 
 TEST(DrawTrackLeg, DrawsTheFlightInBothViews) {
   struct Row {
@@ -63,43 +47,21 @@ TEST(DrawTrackLeg, DrawsTheFlightInBothViews) {
   };
   for (const Row& row : rows) {
     ViewFixture f;
-    DrawTrackLeg(f.sim, row.x, row.y, row.z, row.x2, row.y2, row.z2, row.colour,
+    DrawTrackLeg(f.plan, f.side, row.x, row.y, row.z, row.x2, row.y2, row.z2, row.colour,
                  row.primaryFlag);
     EXPECT_EQ(f.plan.primitives, std::vector<Primitive>{row.plan})
         << row.name << "\n" << DescribeAll(f.plan.primitives);
     EXPECT_EQ(f.side.primitives, std::vector<Primitive>{row.side})
         << row.name << "\n" << DescribeAll(f.side.primitives);
-    EXPECT_EQ(f.pump.pumps, 1) << row.name;
   }
 }
 
-// A flight that never comes near a view is drawn in neither, and still pumps once.
+// A flight that never comes near a view is drawn in neither.
 TEST(DrawTrackLeg, DrawsNothingOfAFlightFarOutsideTheViews) {
   ViewFixture f;
-  DrawTrackLeg(f.sim, 1e300, -1e300, 0, 1e39, 5, -1e300, 10, 2);
+  DrawTrackLeg(f.plan, f.side, 1e300, -1e300, 0, 1e39, 5, -1e300, 10, 2);
   EXPECT_TRUE(f.plan.primitives.empty()) << DescribeAll(f.plan.primitives);
   EXPECT_TRUE(f.side.primitives.empty()) << DescribeAll(f.side.primitives);
-  EXPECT_EQ(f.pump.pumps, 1);
-}
-
-TEST(DrawTrackLeg, PumpsAfterDrawingThenPausesInSlowMode) {
-  struct Row {
-    const char* name;
-    int slowMode;
-    long long pumps;
-  };
-  // A slow-mode pause pumps 10000 times.
-  const Row rows[] = {{"normal", 0, 1}, {"slow", 1, 10001}, {"only 1 means slow", 2, 1}};
-  for (const Row& row : rows) {
-    ViewFixture f;
-    f.sim.state.SlowMode = row.slowMode;
-    PumpLog log;
-    LogPumps(f, log, {1});
-    DrawTrackLeg(f.sim, 1, 2, 3, 4, 5, 6, 12, 1);
-    EXPECT_EQ(f.pump.pumps, row.pumps) << row.name;
-    EXPECT_EQ(log.planSize[0], 1u) << row.name;
-    EXPECT_EQ(log.sideSize[0], 1u) << row.name;
-  }
 }
 
 struct RayRow {
@@ -163,7 +125,10 @@ TEST(DrawExitRay, ExtendsTheFlightToTheBordersOfEachView) {
     const PhotonState p = Photon(row, 13);
     double x2, y2, z2;
     EndPoint(p, x2, y2, z2);
-    DrawExitRay(f.sim, p, x2, y2, z2);
+    const std::optional<ExitRayEnds> ends = ComputeExitRay(p, x2, y2, z2);
+    ASSERT_TRUE(ends.has_value()) << row.name;
+    DrawExitRay(f.plan, View::Plan, p, *ends);
+    DrawExitRay(f.side, View::Side, p, *ends);
     ASSERT_EQ(f.plan.primitives.size(), 1u) << row.name;
     ASSERT_EQ(f.side.primitives.size(), 1u) << row.name;
     const Primitive& plan = f.plan.primitives[0];
@@ -180,11 +145,10 @@ TEST(DrawExitRay, ExtendsTheFlightToTheBordersOfEachView) {
     EXPECT_NEAR(plan.d, row.planY, 0.05) << row.name;
     EXPECT_NEAR(side.c, row.sideX, 0.05) << row.name;
     EXPECT_NEAR(side.d, row.sideZ, 0.05) << row.name;
-    EXPECT_EQ(f.pump.pumps, 2) << row.name;
   }
 }
 
-TEST(DrawExitRay, NoRayWhenADirectionComponentIsExactlyZero) {
+TEST(ComputeExitRay, NoRayWhenADirectionComponentIsExactlyZero) {
   const RayRow rows[] = {
       {"sinPhi 0", 1, 2, 3, 0.8, 0.6, 1, 0, 0, 0, 0, 0},
       {"cosPhi 0", 1, 2, 3, 0.8, 0.6, 0, 1, 0, 0, 0, 0},
@@ -194,46 +158,10 @@ TEST(DrawExitRay, NoRayWhenADirectionComponentIsExactlyZero) {
       {"product underflows to 0", 1, 2, 3, 1e-200, 1, 0.6, 1e-200, 0, 0, 0, 0},
   };
   for (const RayRow& row : rows) {
-    ViewFixture f;
-    f.sim.state.SlowMode = 1;
     const PhotonState p = Photon(row, 12);
     double x2, y2, z2;
     EndPoint(p, x2, y2, z2);
-    DrawExitRay(f.sim, p, x2, y2, z2);
-    EXPECT_TRUE(f.plan.primitives.empty()) << row.name;
-    EXPECT_TRUE(f.side.primitives.empty()) << row.name;
-    EXPECT_EQ(f.pump.pumps, 0) << row.name;
     EXPECT_FALSE(ComputeExitRay(p, x2, y2, z2).has_value()) << row.name;
-  }
-}
-
-TEST(DrawExitRay, PumpsAfterEachViewThenPausesInSlowMode) {
-  const RayRow row{"side wall", 10, 0.5, 10, std::cos(80 * kDegree), std::sin(80 * kDegree),
-                   std::cos(10 * kDegree), std::sin(10 * kDegree), 0, 0, 0, 0};
-  struct Row {
-    const char* name;
-    int slowMode;
-    long long pumps;
-    std::vector<long long> at;
-    std::vector<size_t> plan, side;
-  };
-  // Each slow-mode pause pumps 10000 times: the plan ray, its pump and pause, then the side ray.
-  const Row rows[] = {
-      {"normal", 0, 2, {1, 2}, {1, 1}, {0, 1}},
-      {"slow", 1, 20002, {1, 10001, 10002, 20002}, {1, 1, 1, 1}, {0, 0, 1, 1}},
-  };
-  for (const Row& r : rows) {
-    ViewFixture f;
-    f.sim.state.SlowMode = r.slowMode;
-    PumpLog log;
-    LogPumps(f, log, r.at);
-    const PhotonState p = Photon(row, 10);
-    double x2, y2, z2;
-    EndPoint(p, x2, y2, z2);
-    DrawExitRay(f.sim, p, x2, y2, z2);
-    EXPECT_EQ(f.pump.pumps, r.pumps) << r.name;
-    EXPECT_EQ(log.planSize, r.plan) << r.name;
-    EXPECT_EQ(log.sideSize, r.side) << r.name;
   }
 }
 

@@ -3,20 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_form.h"
 #include "core/recording_surface.h"
-#include "core/simulation.h"
 
-namespace scatrix {
+namespace scatrix::testing {
 
-// A fresh simulation whose plan and side views record every primitive and whose pump counts.
+// The plan and side views and the chart, each recording every primitive.
 struct ViewFixture {
   RecordingSurface plan;
   RecordingSurface side;
   RecordingSurface chart;
-  ScriptedPump pump;
-  MemoryForm form;
-  Simulation sim{Ports{plan, side, chart, pump, form}, [] { return std::string("10:20:30"); }};
 };
 
 inline Primitive LineP(float x1, float y1, float x2, float y2, int colour) {
@@ -95,4 +90,4 @@ inline std::vector<Primitive> SideSetup(bool filled, float bottom) {
   };
 }
 
-}  // namespace scatrix
+}  // namespace scatrix::testing

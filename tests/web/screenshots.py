@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the browser page, one per language, after one run of 200 photons at a fixed
-clock, cropped to the form: OUT_DIR/page-ja.png and OUT_DIR/page-en.png. At a device scale
-factor S (Chromium's --force-device-scale-factor) the screenshots hold S device pixels a CSS
-pixel and are named page-ja-Sx.png and page-en-Sx.png.
+clock, cropped to the form and the bar below it: OUT_DIR/page-ja.png and OUT_DIR/page-en.png.
+At a device scale factor S (Chromium's --force-device-scale-factor) the screenshots hold S
+device pixels a CSS pixel and are named page-ja-Sx.png and page-en-Sx.png.
 
 Usage: screenshots.py SITE_DIR [OUT_DIR [S]]      (default OUT_DIR: docs, S: 1)
 """
@@ -38,7 +38,8 @@ def main(argv):
                 W.WaitIdle(browser)
                 box = browser.run("""
                   const r = document.getElementById('Form2').getBoundingClientRect();
-                  return [r.left, r.top, r.width, r.height]
+                  const bar = document.getElementById('savebar').getBoundingClientRect();
+                  return [r.left, r.top, r.width, bar.bottom - r.top]
                       .map(v => Math.round(v * devicePixelRatio));""")
                 with tempfile.NamedTemporaryFile(suffix='.png') as shot:
                     browser.screenshot(shot.name)

@@ -30,9 +30,12 @@ class WebDriverError(RuntimeError):
 class Browser:
     ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 
-    def __init__(self, width=1000, height=800, language='ja', scale=1, mobile=None):
+    def __init__(self, width=1000, height=800, language='ja', scale=1, mobile=None,
+                 downloads=None, many_downloads=True):
         """`mobile`: (width, height, pixel ratio) of a touch screen that Chromium emulates, in
-        place of the desktop window."""
+        place of the desktop window. `downloads`: the folder downloads go to, without asking;
+        `many_downloads`: whether the page may start more than one download at a click, as
+        once the user allowed it."""
         self.port = FreePort()
         self.driver = subprocess.Popen(
             ['chromedriver', '--port=%d' % self.port, '--allowed-ips=127.0.0.1'],
@@ -55,8 +58,13 @@ class Browser:
                 '--user-data-dir=%s' % self.profile]
         if os.geteuid() == 0:
             args.append('--no-sandbox')
-        options = {'binary': '/usr/bin/chromium', 'args': args,
-                   'prefs': {'intl.accept_languages': language}}
+        prefs = {'intl.accept_languages': language}
+        if downloads:
+            prefs.update({'download.default_directory': downloads,
+                          'download.prompt_for_download': False})
+            if many_downloads:
+                prefs['profile.default_content_setting_values.automatic_downloads'] = 1
+        options = {'binary': '/usr/bin/chromium', 'args': args, 'prefs': prefs}
         if mobile:
             options['mobileEmulation'] = {'deviceMetrics': {
                 'width': mobile[0], 'height': mobile[1], 'pixelRatio': mobile[2], 'touch': True,
@@ -158,6 +166,11 @@ class Browser:
         data = self._session('GET', '/screenshot')
         with open(path, 'wb') as out:
             out.write(base64.b64decode(data))
+
+    def cdp(self, command, params=None):
+        """A command of Chromium's DevTools protocol, through chromedriver; its result."""
+        return self._session('POST', '/goog/cdp/execute', {'cmd': command,
+                                                           'params': params or {}})
 
     def console(self):
         """The browser's console messages since the last call."""

@@ -20,6 +20,26 @@
     document.body.appendChild(script);
   }
 
+  // Served, the page can be installed as an app (its web app manifest), and the site's service
+  // worker keeps its files for the page to open again without the server. Browsers allow a
+  // service worker only where the page is served over https or from this machine (elsewhere
+  // there is no navigator.serviceWorker); from a folder the page has neither, and asks for no
+  // file it may not read.
+  function MakeInstallable() {
+    if (!served) return;
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+    if (!('serviceWorker' in navigator)) return;
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service_worker.js').catch(function (error) {
+        console.warn('No offline copy of the page: ' + error.message);
+      });
+    });
+  }
+  MakeInstallable();
+
   // answer: -1 once the file is in place; else the HTTP status of a refusal, or 0 for none.
   if (!served) {
     ScatrixPage.dataFile = {path: '/embedded/material.dat', address: '/embedded/material.dat',

@@ -24,12 +24,26 @@ var ScatrixPage = (function () {
     ja: {loading: '読み込み中…', ended: 'シミュレーションを終了しました。',
          stopped: 'エラーのためシミュレーションが止まりました。',
          again: 'もう一度始める', ok: 'OK',
-         repeats: function (n) { return '（' + n + ' 回）'; }},
+         repeats: function (n) { return '（' + n + ' 回）'; },
+         copied: 'コピーしました：', copyThis: 'コピーしてください：',
+         heading: 'Scatrix：診断用Ｘ線のモンテカルロシミュレーション',
+         description: 'Ｘ線管から出た光子の一つひとつを水ファントムの中までモンテカルロ法で追い、' +
+                      '光電効果と干渉性・非干渉性散乱を描いて数える、診断用Ｘ線の物理を学ぶ' +
+                      'シミュレータです。'},
     en: {loading: 'Loading…', ended: 'The simulator has ended.',
          stopped: 'The simulator stopped on an error.',
          again: 'Start again', ok: 'OK',
-         repeats: function (n) { return '(' + n + ' times)'; }},
+         repeats: function (n) { return '(' + n + ' times)'; },
+         copied: 'Copied to the clipboard:', copyThis: 'Copy this link:',
+         heading: 'Scatrix: a Monte Carlo simulation of diagnostic X-rays',
+         description: 'A teaching simulator of diagnostic X-ray physics: single photons from an ' +
+                      'X-ray tube followed by the Monte Carlo method into a slab of water, ' +
+                      'their photoelectric absorptions and coherent and incoherent scatterings ' +
+                      'drawn and counted.'},
   }[language];
+  // The page's heading, for assistive technology (the form shows none), and its description.
+  document.getElementById('heading').textContent = kWords.heading;
+  document.querySelector('meta[name=description]').content = kWords.description;
 
   // The window's words in the page's language, looked up by their Japanese source texts.
   const catalogue = (typeof ScatrixTranslations !== 'undefined' &&
@@ -71,6 +85,61 @@ var ScatrixPage = (function () {
   const pictures = [];
   function Picture(n) {
     return pictures[n];
+  }
+
+  // The caption of each picture, which names its canvas.
+  const kPictureCaptions = {1: 'Label1_0', 2: 'Label2_0', 3: 'Label29'};
+
+  // Adds an element's id to an attribute that lists ids (aria-labelledby, aria-describedby).
+  function AddReference(element, attribute, id) {
+    const ids = (element.getAttribute(attribute) || '').split(' ').filter(Boolean);
+    element.setAttribute(attribute, ids.concat(id).join(' '));
+  }
+
+  // Orders the form's controls in the document as Tab goes through `chain`: a control that comes
+  // before the one it follows in the chain moves to just after it. Each control first keeps its
+  // place in the stack as a z-index, so that no pixel changes.
+  function OrderByTabChain(chain) {
+    Array.from(form.children).forEach(function (control, i) { control.style.zIndex = i + 1; });
+    let previous = null;
+    for (const name of chain) {
+      const control = document.getElementById(name).closest('#Form2 > *');
+      if (previous && (previous.compareDocumentPosition(control) &
+                       Node.DOCUMENT_POSITION_PRECEDING)) {
+        previous.after(control);
+      }
+      previous = control;
+    }
+  }
+  let tabChain = [];
+
+  // A field shorter than a tap target (24 pixels) with no other control within 24 pixels above
+  // it takes the taps of the room above it: it grows upwards to 24 pixels, its text where it was
+  // (the room is padding), and a frame in its old box shows the box as the form has it.
+  function GrowTapTargets() {
+    const kTarget = 24;
+    const Box = function (e) {
+      return {left: e.offsetLeft, top: e.offsetTop, right: e.offsetLeft + e.offsetWidth,
+              bottom: e.offsetTop + e.offsetHeight};
+    };
+    const controls = Array.from(form.querySelectorAll('.field, .command, .check'));
+    for (const field of form.querySelectorAll('.field')) {
+      const box = Box(field);
+      const grow = kTarget - (box.bottom - box.top);
+      const clear = controls.every(function (other) {
+        const b = Box(other);
+        return other === field || b.bottom <= box.top - kTarget || b.top >= box.top ||
+               b.right <= box.left || b.left >= box.right;
+      });
+      if (grow <= 0 || !clear) continue;
+      const frame = document.createElement('div');
+      frame.className = 'field-frame';
+      Css(frame, box.left, box.top, box.right - box.left, box.bottom - box.top);
+      field.before(frame);
+      field.classList.add('grown');
+      Css(field, box.left, box.top - grow, 0, kTarget);
+      field.style.paddingTop = grow + 'px';
+    }
   }
 
   function Css(element, left, top, width, height) {
@@ -124,6 +193,11 @@ var ScatrixPage = (function () {
     return Math.min(1, room.clientWidth / w, room.clientHeight / h);
   }
 
+  // The CSS pixels the form takes from top to bottom, the bar below it included.
+  function FormHeight() {
+    return form.offsetHeight + (bar ? bar.offsetHeight : 0);
+  }
+
   // Device pixels per window pixel of the pictures, fixed when the module starts: the screen's
   // device pixels per CSS pixel times the form's fit, so that each canvas pixel is one device
   // pixel and no line of one pixel drops out of a form scaled down.
@@ -133,7 +207,7 @@ var ScatrixPage = (function () {
   // its own pixels (after a resize, or another zoom) is scaled smoothly rather than by dropping
   // rows and columns.
   function Fit() {
-    const w = form.offsetWidth, h = form.offsetHeight;
+    const w = form.offsetWidth, h = FormHeight();
     if (!w || !h) return;
     const scale = FitScale(w, h);
     stage.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
@@ -157,6 +231,58 @@ var ScatrixPage = (function () {
   }
   window.addEventListener('resize', Fit);
 
+  // The bar below the form: the pictures and the results offered as downloads (made by the
+  // module, which the buttons ask through the queue), and the link to the set-up the fields
+  // hold, made here from the controls' texts.
+  let bar = null;
+  let linkNote = null;
+  let linkBox = null;
+  const setupSettings = [];  // {name, control}: the address's setting and the control of it
+  function BarButton(id, caption, onClick) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = id;
+    button.className = 'command';
+    button.textContent = Words(caption);
+    button.addEventListener('click', onClick);
+    bar.appendChild(button);
+  }
+  // The address of this page with the set-up of its controls and its language.
+  function SetupLink() {
+    const query = new URLSearchParams();
+    for (const setting of setupSettings) {
+      const control = document.getElementById(setting.control);
+      query.append(setting.name, control.type === 'checkbox' ? (control.checked ? '1' : '0')
+                                                             : control.value);
+    }
+    query.append('lang', language);
+    return window.location.href.split(/[?#]/)[0] + '?' + query.toString();
+  }
+  // The link shown selected in its box, to copy, and copied to the clipboard where the browser
+  // lets the page write there.
+  function ShowSetupLink() {
+    const link = SetupLink();
+    linkNote.textContent = kWords.copyThis;
+    linkBox.value = link;
+    linkBox.hidden = false;
+    linkBox.focus();
+    linkBox.select();
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return;
+    navigator.clipboard.writeText(link).then(function () {
+      if (linkBox.value === link) linkNote.textContent = kWords.copied;
+    }, function () {});
+  }
+  function Download(name, blob) {
+    const anchor = document.createElement('a');
+    anchor.href = URL.createObjectURL(blob);
+    anchor.download = name;
+    anchor.hidden = true;
+    document.body.appendChild(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(function () { URL.revokeObjectURL(anchor.href); }, 60000);
+  }
+
   // A notice in place of the form, and of a report over it.
   function ShowNotice(text, withReload) {
     report.hidden = true;
@@ -174,10 +300,15 @@ var ScatrixPage = (function () {
 
   const api = {
     language: language,
-    // The pictures' device pixels per window pixel for a form of width x height CSS pixels
-    // (kept to 0.25 .. 4), which the module asks for once, before it draws.
-    PictureRatio(width, height) {
-      const ratio = (window.devicePixelRatio || 1) * FitScale(width, height);
+    // The pictures' device pixels per window pixel (kept to 0.25 .. 4), which the module asks
+    // for once, when the form has its size and its bar and before it draws.
+    PictureRatio() {
+      // The form's size needs a layout, which a hidden form does not have.
+      const hidden = form.hidden;
+      form.hidden = false;
+      const w = form.offsetWidth, h = FormHeight();
+      form.hidden = hidden;
+      const ratio = (window.devicePixelRatio || 1) * (w && h ? FitScale(w, h) : 1);
       pictureRatio = Math.min(4, Math.max(0.25, ratio));
       return pictureRatio;
     },
@@ -265,7 +396,9 @@ var ScatrixPage = (function () {
         element = document.createElement('img');
         element.className = 'icon';
         element.src = 'phantom_fill.png';
+        // It shows what the check box beside it does, which the box's own name says.
         element.alt = '';
+        element.setAttribute('aria-hidden', 'true');
         Css(element, row.left, row.top, row.width, row.height);
       }
       element.id = row.name;
@@ -286,10 +419,63 @@ var ScatrixPage = (function () {
       form.hidden = hidden;
       caption.style.left = (end - width) + 'px';
     },
-    // Tab goes through `chain` in its order; the fields outside it take a click only.
+    // Tab goes through `chain` in its order (the document's, once the form is shown); the
+    // fields outside it take a click only.
     SetTabChain(chain) {
       for (const field of form.querySelectorAll('.field')) field.tabIndex = -1;
-      chain.forEach(function (name, i) { document.getElementById(name).tabIndex = i + 1; });
+      for (const name of chain) document.getElementById(name).removeAttribute('tabindex');
+      tabChain = chain;
+    },
+    LabelField(fieldName, captionName) {
+      AddReference(document.getElementById(fieldName), 'aria-labelledby', captionName);
+    },
+    DescribeField(fieldName, unitName) {
+      AddReference(document.getElementById(fieldName), 'aria-describedby', unitName);
+    },
+    // The bar below the form, with the captions of its buttons.
+    AddSaveBar(pictures, results, link) {
+      bar = document.createElement('div');
+      bar.id = 'savebar';
+      bar.style.width = form.style.width;
+      BarButton('SavePictures', pictures, function () {
+        Post({kind: Kind.SavePictures, slot: 0, text: ''});
+      });
+      BarButton('SaveResults', results, function () {
+        Post({kind: Kind.SaveResults, slot: 0, text: ''});
+      });
+      BarButton('SetupLink', link, ShowSetupLink);
+      linkNote = document.createElement('span');
+      linkNote.id = 'setup-link-note';
+      linkNote.setAttribute('role', 'status');
+      linkBox = document.createElement('input');
+      linkBox.id = 'setup-link';
+      linkBox.readOnly = true;
+      linkBox.hidden = true;
+      linkBox.spellcheck = false;
+      linkBox.setAttribute('aria-labelledby', 'SetupLink');
+      bar.appendChild(linkNote);
+      bar.appendChild(linkBox);
+      form.insertAdjacentElement('afterend', bar);
+    },
+    AddSetupSetting(name, control) {
+      setupSettings.push({name: name, control: control});
+    },
+    // The last of the settings of that name in the address, or null.
+    AddressSetting(name) {
+      const all = params.getAll(name);
+      return all.length ? all[all.length - 1] : null;
+    },
+    // The pictures (RGBA bytes in the module's memory, copied at once) offered as a PNG.
+    SavePicture(buffer, offset, width, height, name) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      const bytes = new Uint8ClampedArray(buffer, offset, width * height * 4);
+      canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+      canvas.toBlob(function (png) { Download(name, png); }, 'image/png');
+    },
+    SaveText(name, type, text) {
+      Download(name, new Blob([text], {type: type + ';charset=utf-8'}));
     },
     // A picture: the outer box in window pixels with its 2-pixel sunken border, the canvas
     // inside it of the raster's size.
@@ -309,6 +495,8 @@ var ScatrixPage = (function () {
       canvas.style.width = deviceWidth / scale + 'px';
       canvas.style.height = deviceHeight / scale + 'px';
       canvas.style.background = background;
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-labelledby', kPictureCaptions[n]);
       inner.appendChild(canvas);
       form.appendChild(frame);
       const scratch = document.createElement('canvas');
@@ -381,6 +569,8 @@ var ScatrixPage = (function () {
       api.readyAt = performance.now();
       notice.hidden = true;
       form.hidden = false;
+      GrowTapTargets();
+      OrderByTabChain(tabChain);
       Fit();
       document.body.dataset.state = 'ready';
     },
