@@ -15,8 +15,8 @@ class PictureExport {
   // 1 = Picture1 (plan view), 2 = Picture2 (side view), 3 = Picture3 (spectrum chart).
   virtual DrawingSurface& Surface(int picture) = 0;
   // The three surfaces, placed as in the window at the scale the pictures were opened with,
-  // encoded as one PNG into `png`; false with a reason. Where the bytes go is the caller's business, so file names never pass through the
-  // toolkit's text type.
+  // encoded as one PNG into `png`; false with a reason. Where the bytes go is the caller's
+  // business, so file names never pass through the toolkit's text type.
   virtual bool EncodePng(std::string& png, std::string& error) = 0;
 };
 
