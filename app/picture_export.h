@@ -14,13 +14,15 @@ class PictureExport {
   virtual ~PictureExport() = default;
   // 1 = Picture1 (plan view), 2 = Picture2 (side view), 3 = Picture3 (spectrum chart).
   virtual DrawingSurface& Surface(int picture) = 0;
-  // The three surfaces, placed as in the window, encoded as one PNG into `png`; false with a
-  // reason. Where the bytes go is the caller's business, so file names never pass through the
-  // toolkit's text type.
+  // The three surfaces, placed as in the window at the scale the pictures were opened with,
+  // encoded as one PNG into `png`; false with a reason. Where the bytes go is the caller's
+  // business, so file names never pass through the toolkit's text type.
   virtual bool EncodePng(std::string& png, std::string& error) = 0;
 };
 
-using OpenPictureExportFn = PictureExport* (*)();
+// The three pictures drawn at `scale` device pixels a window pixel, as the window draws them on a
+// screen of that device pixel ratio (1 for the design's pixels).
+using OpenPictureExportFn = PictureExport* (*)(double scale);
 inline constexpr const char* kOpenPictureExportSymbol = "ScatrixOpenPictureExport";
 
 }  // namespace scatrix

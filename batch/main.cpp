@@ -34,6 +34,7 @@
 #include "core/pumps.h"
 #include "core/recording_surface.h"
 #include "app/simulation.h"
+#include "physics/decimal_text.h"
 #include "batch/interruption.h"
 #include "batch/output_file.h"
 #include "physics/printable.h"
@@ -54,6 +55,7 @@ struct Options {
   long long runs = 1;
   std::optional<std::string> clock;  // checked by FixedClockFromOption
   std::optional<std::string> material, trace, picture;
+  std::optional<double> scale;
   bool help = false;
   bool version = false;
 };
@@ -88,6 +90,41 @@ void SetClock(Options& options, const std::string& value) {
 void SetMaterial(Options& options, const std::string& value) { options.material = value; }
 void SetTrace(Options& options, const std::string& value) { options.trace = value; }
 void SetPicture(Options& options, const std::string& value) { options.picture = value; }
+
+// The device pixel ratios --scale takes. A test build of the program takes ratios down to
+// SCATRIX_SMALLEST_SCALE too, those of a page scaled down to fit its window.
+#ifdef SCATRIX_SMALLEST_SCALE
+constexpr double kSmallestScale = SCATRIX_SMALLEST_SCALE;
+#else
+constexpr double kSmallestScale = 1;
+#endif
+constexpr double kLargestScale = 4;
+
+std::string Shortest(double value) {
+  char text[kShortestTextSize];
+  return std::string(text, WriteShortest(text, value));
+}
+
+// A plain decimal: digits, and at most one decimal point with digits on both sides ("2",
+// "1.25"); no sign, exponent or spaces. Its value is the double nearest to it.
+void SetScale(Options& options, const std::string& value) {
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string_view text = value;
+  const std::size_t point = text.find('.');
+  const bool plain = point == text.npos
+                         ? digits(text)
+                         : digits(text.substr(0, point)) && digits(text.substr(point + 1));
+  const double scale = plain ? ReadDecimal(text).value : 0.0;
+  if (!(scale >= kSmallestScale && scale <= kLargestScale)) {
+    throw UsageError{"--scale needs a decimal number from " + Shortest(kSmallestScale) + " to " +
+                     Shortest(kLargestScale) + " such as 1.5, not \"" + value + "\""};
+  }
+  options.scale = scale;
+}
+
 void SetHelp(Options& options, const std::string&) { options.help = true; }
 void SetVersion(Options& options, const std::string&) { options.version = true; }
 
@@ -133,6 +170,10 @@ constexpr OptionRow kOptions[] = {
     {"picture", "FILE.png", SetPicture,
      "the three pictures placed as in the window (needs libscatrix_picture.so\n"
      "beside the program or in ../lib/scatrix beside it)"},
+    {"scale", "R", SetScale,
+     "the pictures of --picture as the window draws them on a screen of device\n"
+     "pixel ratio R, R times as many pixels each way: a decimal from 1 to 4\n"
+     "such as 1.5 or 2, written with a point (default 1)"},
     {"version", "", SetVersion, "the version, then exit"},
     {"help", "", SetHelp, "the usage and the options, then exit"},
 };
@@ -328,7 +369,7 @@ struct PictureModule {
 };
 
 // The module stays loaded to the end of the process: the toolkit does not like being unloaded.
-PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
+PictureModule OpenPictureModule(const std::filesystem::path& programDir, double scale) {
   PictureModule module;
   // Beside the program (a build folder), or in the installation's private library folder.
   auto file = programDir / "libscatrix_picture.so";
@@ -348,7 +389,7 @@ PictureModule OpenPictureModule(const std::filesystem::path& programDir) {
     module.error = file.string() + " has no " + kOpenPictureExportSymbol;
     return module;
   }
-  module.exporter.reset(open());
+  module.exporter.reset(open(scale));
   if (!module.exporter) module.error = file.string() + ": the pictures could not be set up";
   return module;
 }
@@ -435,6 +476,9 @@ int Main(int argc, char** argv) {
     std::printf("scatrix-batch %s\n", SCATRIX_VERSION);
     return kDone;
   }
+  if (options.scale && !options.picture) {
+    return Usage("--scale sets the scale of --picture, which was not given");
+  }
   const auto programDir = ProgramDir(argv[0]);
   Interruption::Catch();
 
@@ -452,7 +496,7 @@ int Main(int argc, char** argv) {
   if (options.trace) traceFile.Open(traceOutput.file.Descriptor());
   PictureModule picture;
   if (options.picture) {
-    picture = OpenPictureModule(programDir);
+    picture = OpenPictureModule(programDir, options.scale.value_or(1.0));
     if (!picture.exporter) return Usage(picture.error);
   }
 

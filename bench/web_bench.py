@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Browser-edition figures, side by side with scatrix-batch on this machine.
+"""Browser-edition figures, side by side with scatrix-batch on this machine, at each device
+scale factor asked for (Chromium's --force-device-scale-factor; default 1 and 2):
 
   - a run of PHOTONS photons (default 100,000) in headless Chromium, from the press of Start to
-    the end of the run, against the wall time of scatrix-batch --picture for the same settings
-    and clock (the same photons, drawn into the same raster);
+    the end of the run, against the wall time of scatrix-batch --picture --scale S for the same
+    settings and clock (the same photons, drawn into the same raster at the same scale);
   - how late the page's own timers fire during that run (99th percentile): how soon the page
     answers while the module runs;
   - the first load of the site from a local server to the form with Start enabled.
 
-Usage: web_bench.py SITE_DIR BATCH_PROGRAM [PHOTONS] [REPS]
+Each repetition goes round the scales, so that all see the machine alike; the figures are
+medians, and each scale's run is also given as a ratio to the first scale's.
+
+Usage: web_bench.py SITE_DIR BATCH_PROGRAM [PHOTONS] [REPS] [SCALE,SCALE...]
 """
 
 import os
@@ -25,16 +29,17 @@ from webdriver import Browser  # noqa: E402
 CLOCK = '10:00:00'
 
 
-def BatchSeconds(batch, photons):
+def BatchSeconds(batch, photons, scale):
     with tempfile.TemporaryDirectory() as work:
         began = time.perf_counter()
         subprocess.run([batch, '--photons', str(photons), '--clock', CLOCK, '--picture',
-                        os.path.join(work, 'p.png')], check=True, capture_output=True)
+                        os.path.join(work, 'p.png'), '--scale', str(scale)], check=True,
+                       capture_output=True)
         return time.perf_counter() - began
 
 
-def PageRun(site, photons):
-    browser = Browser(width=1100, height=1000)
+def PageRun(site, photons, scale):
+    browser = Browser(width=1100, height=1000, scale=scale)
     try:
         browser.open(site.origin + '/index.html?clock=' + CLOCK)
         W.WaitReady(browser)
@@ -80,25 +85,39 @@ def main(argv):
     site_dir, batch = argv[1], os.path.abspath(argv[2])
     photons = int(argv[3]) if len(argv) > 3 else 100000
     reps = int(argv[4]) if len(argv) > 4 else 3
+    scales = [float(s) for s in argv[5].split(',')] if len(argv) > 5 else [1.0, 2.0]
     site = W.Site(site_dir)
+    figures = {scale: {'batch': [], 'page': [], 'late': [], 'load': []} for scale in scales}
     try:
-        batch_s, page_s, late_ms, load_ms = [], [], [], []
         for _ in range(reps):
-            batch_s.append(BatchSeconds(batch, photons))
-            run, late, load = PageRun(site, photons)
-            page_s.append(run)
-            late_ms.append(late)
-            load_ms.append(load)
+            for scale in scales:
+                f = figures[scale]
+                f['batch'].append(BatchSeconds(batch, photons, scale))
+                run, late, load = PageRun(site, photons, scale)
+                f['page'].append(run)
+                f['late'].append(late)
+                f['load'].append(load)
     finally:
         site.close()
-    b, p = statistics.median(batch_s), statistics.median(page_s)
-    print('photons per run                    %d (medians of %d)' % (photons, reps))
-    print('scatrix-batch --picture, wall      %.2f s' % b)
-    print('browser, Start to end of run       %.2f s   (%.2f x batch; target <= 2 x)' % (p, p / b))
-    print('page timer lateness during run p99 %.1f ms  (target <= 50 ms)' %
-          statistics.median(late_ms))
-    print('first load to enabled Start        %.0f ms  (target < 2000 ms)' %
-          statistics.median(load_ms))
+    median = {scale: {k: statistics.median(v) for k, v in f.items()}
+              for scale, f in figures.items()}
+    first = median[scales[0]]
+    rows = [
+        ('scatrix-batch --picture --scale S, wall, s', lambda m: '%.2f' % m['batch']),
+        ('browser, Start to end of run, s', lambda m: '%.2f' % m['page']),
+        ('browser / batch (target <= 1.5 at 1)', lambda m: '%.2f' % (m['page'] / m['batch'])),
+        ('browser run / at scale %g (target <= 2.5 at 2)' % scales[0],
+         lambda m: '%.2f' % (m['page'] / first['page'])),
+        ('page timer lateness during run p99, ms (<= 50)', lambda m: '%.1f' % m['late']),
+        ('first load to enabled Start, ms (< 2000)', lambda m: '%.0f' % m['load']),
+    ]
+    print('photons per run %d, medians of %d, %s, %d CPUs' % (
+        photons, reps, time.strftime('%Y-%m-%dT%H:%MZ', time.gmtime()), os.cpu_count()))
+    print()
+    print('| %-50s |' % 'device scale factor S' + ''.join(' %-6g |' % s for s in scales))
+    print('|' + '-' * 52 + '|' + ''.join('-' * 8 + '|' for _ in scales))
+    for label, value in rows:
+        print('| %-50s |' % label + ''.join(' %-6s |' % value(median[s]) for s in scales))
     return 0
 
 

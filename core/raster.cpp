@@ -361,6 +361,21 @@ class WidePen {
       endFrom_ = edges_[1].ey > 0.0 ? &edges_[1] : &edges_[3];
       endTo_ = edges_[1].ey > 0.0 ? &edges_[3] : &edges_[1];
     }
+    // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
+    // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
+    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
+    unitDiscs_ = settles && r_ == 1.0 && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
+    if (unitDiscs_) {
+      for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
+        const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+        if (cx >= 1 && cy >= 1 && cx < width_ && cy < height_) {
+          std::uint32_t* p = raster_.Row(cy - 1) + cx - 1;
+          p[0] = p[1] = p[width_] = p[width_ + 1] = pixel_;
+        } else {
+          raster_.FillRect(cx - 1, cy - 1, cx, cy, pixel_);
+        }
+      }
+    }
     top_ = std::max(0, ClampedPixel(std::min(y0_, y1_) - r_, height_));
     bottom_ = std::min(height_ - 1, ClampedPixel(std::max(y0_, y1_) + r_, height_));
     const Span middle = from_ && settles ? Middle() : Span{0, -1};
@@ -394,7 +409,7 @@ class WidePen {
     const double e0 = sy - y0_, e1 = sy - y1_;
     const double across0 = e0 * e0, across1 = e1 * e1;
     const bool disc0 = across0 < r2_, disc1 = across1 < r2_;
-    if (!disc0 && !disc1 && (sy < bandTop_ || sy > bandBottom_)) return;
+    if (!((disc0 || disc1) && !unitDiscs_) && (sy < bandTop_ || sy > bandBottom_)) return;
     const Span window = Window(sy);
     if (window.Empty()) return;
     // A row with pixels on the negative side of all four edges has none on the positive side,
@@ -427,6 +442,7 @@ class WidePen {
     Fill(y, s);
     // A sample (sx, sy) lies in the disc round (cx, cy) when (sx - cx)^2 + (sy - cy)^2 < r2;
     // a row whose (sy - cy)^2 alone reaches r2 has no pixel in it.
+    if (unitDiscs_) return;
     if (disc0) Fill(y, DiscSpan(x0_, across0, r2_, window, discSlack_));
     if (disc1) Fill(y, DiscSpan(x1_, across1, r2_, window, discSlack_));
   }
@@ -633,6 +649,7 @@ class WidePen {
   const std::uint32_t pixel_;
   double size_ = 0.0, discSlack_ = 1.0;
   double bandTop_ = -HUGE_VAL, bandBottom_ = HUGE_VAL;
+  bool unitDiscs_ = false;
   BandEdge edges_[4] = {};
   // The sides bounding each row from the left and the right, when they do.
   const BandEdge* from_ = nullptr;
@@ -744,6 +761,7 @@ void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rg
   top = std::max(top, 0);
   right = std::min(right, width_ - 1);
   bottom = std::min(bottom, height_ - 1);
+  if (left > right) return;
   for (int y = top; y <= bottom; ++y) {
     std::uint32_t* row = Row(y);
     std::fill(row + left, row + right + 1, kOpaque | rgb);
@@ -759,33 +777,65 @@ void Raster::Blit(const Raster& source, int x, int y) {
   }
 }
 
-void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, int ring) {
+int DeviceEdge(int pixel, double scale) { return static_cast<int>(std::lround(pixel * scale)); }
+
+std::array<BorderSide, 8> SunkenBorder(const layout::PixelRect& outer, double scale) {
   namespace c = window_colour;
-  const auto bevel = [&](int inset, std::uint32_t topLeft, std::uint32_t bottomRight) {
-    const int l = outer.left + inset, t = outer.top + inset;
-    const int r = outer.Right() - 1 - inset, b = outer.Bottom() - 1 - inset;
-    raster.FillRect(l, t, r, t + ring - 1, topLeft);
-    raster.FillRect(l, t, l + ring - 1, b, topLeft);
-    raster.FillRect(l, b - ring + 1, r, b, bottomRight);
-    raster.FillRect(r - ring + 1, t, r, b, bottomRight);
+  const auto edge = [scale](int pixel) { return DeviceEdge(pixel, scale); };
+  std::array<BorderSide, 8> sides{};
+  const auto ring = [&](int inset, std::uint32_t topLeft, std::uint32_t bottomRight) {
+    // The ring's first and last device pixel on each side of the box.
+    const int l0 = edge(outer.left + inset), l1 = edge(outer.left + inset + 1) - 1;
+    const int t0 = edge(outer.top + inset), t1 = edge(outer.top + inset + 1) - 1;
+    const int r0 = edge(outer.Right() - inset - 1), r1 = edge(outer.Right() - inset) - 1;
+    const int b0 = edge(outer.Bottom() - inset - 1), b1 = edge(outer.Bottom() - inset) - 1;
+    BorderSide* side = &sides[4 * static_cast<std::size_t>(inset)];
+    side[0] = {l0, t0, r1, t1, topLeft};
+    side[1] = {l0, t0, l1, b1, topLeft};
+    side[2] = {l0, b0, r1, b1, bottomRight};
+    side[3] = {r0, t0, r1, b1, bottomRight};
   };
-  bevel(0, c::kBevelShadow, c::kBevelLight);
-  bevel(ring, c::kBevelDark, c::kBevelMidlight);
+  ring(0, c::kBevelShadow, c::kBevelLight);
+  ring(1, c::kBevelDark, c::kBevelMidlight);
+  return sides;
+}
+
+namespace {
+
+std::uint32_t InOrder(std::uint32_t rgb, PixelOrder order) {
+  if (order == PixelOrder::Argb32) return rgb;
+  return (rgb & 0xFF00FF00u) | (rgb >> 16 & 0xFFu) | (rgb & 0xFFu) << 16;
+}
+
+}  // namespace
+
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale,
+                      PixelOrder order) {
+  for (const BorderSide& side : SunkenBorder(outer, scale)) {
+    raster.FillRect(side.left, side.top, side.right, side.bottom, InOrder(side.rgb, order));
+  }
 }
 
 std::uint32_t PaletteArgb(int index) {
   return kOpaque | kPaletteRgb[static_cast<std::size_t>(index & (kPaletteSize - 1))];
 }
 
-RasterSurface::RasterSurface(const layout::Picture& picture, double scale)
+RasterSurface::RasterSurface(const layout::Picture& picture, double scale, PixelOrder order)
     : picture_(picture),
       scale_(scale > 0.0 ? scale : 1.0),
-      raster_(static_cast<int>(std::lround(Inner().width * scale_)),
-              static_cast<int>(std::lround(Inner().height * scale_)), picture.background),
+      order_(order),
+      background_(InOrder(picture.background, order)),
+      raster_(DeviceEdge(Inner().Right(), scale_) - DeviceEdge(Inner().left, scale_),
+              DeviceEdge(Inner().Bottom(), scale_) - DeviceEdge(Inner().top, scale_),
+              background_),
       innerWidth_(Inner().width),
       innerHeight_(Inner().height),
       scaleX_(innerWidth_ / picture.userWidth),
-      scaleY_(innerHeight_ / picture.userHeight) {}
+      scaleY_(innerHeight_ / picture.userHeight),
+      deviceLineWidth_(DeviceLineWidth(1)) {
+  static_assert(std::tuple_size_v<decltype(palette_)> == kPaletteSize);
+  for (int i = 0; i < kPaletteSize; ++i) palette_[i] = InOrder(PaletteArgb(i), order);
+}
 
 layout::PixelRect RasterSurface::Inner() const {
   const layout::PixelRect outer = Outer();
@@ -793,8 +843,8 @@ layout::PixelRect RasterSurface::Inner() const {
   return {outer.left + b, outer.top + b, outer.width - 2 * b, outer.height - 2 * b};
 }
 
-int RasterSurface::DeviceLineWidth() const {
-  return std::max(1, static_cast<int>(std::lround(lineWidth_ * scale_)));
+int RasterSurface::DeviceLineWidth(int pixels) const {
+  return std::max(1, static_cast<int>(std::lround(pixels * scale_)));
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
@@ -807,7 +857,7 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   dirty_ = true;
   if (scale_ == 1.0 && lineWidth_ == 1) {
     // The window pixels holding the ends are the device pixels.
-    raster_.PlotLine(ToPixel(a), ToPixel(b), ToPixel(c), ToPixel(d), PaletteArgb(colour));
+    raster_.PlotLine(ToPixel(a), ToPixel(b), ToPixel(c), ToPixel(d), Colour(colour));
     return;
   }
   // The ends in window pixels; a line of odd width runs through the pixels' centres, one of
@@ -815,11 +865,11 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   const double centre = lineWidth_ % 2 == 1 ? 0.5 : 0.0;
   const double ax = (ToPixel(a) + centre) * scale_, ay = (ToPixel(b) + centre) * scale_;
   const double bx = (ToPixel(c) + centre) * scale_, by = (ToPixel(d) + centre) * scale_;
-  const int width = DeviceLineWidth();
+  const int width = deviceLineWidth_;
   if (width <= 1) {
-    raster_.PlotLine(ToPixel(ax), ToPixel(ay), ToPixel(bx), ToPixel(by), PaletteArgb(colour));
+    raster_.PlotLine(ToPixel(ax), ToPixel(ay), ToPixel(bx), ToPixel(by), Colour(colour));
   } else {
-    raster_.WideLine(ax, ay, bx, by, width, PaletteArgb(colour));
+    raster_.WideLine(ax, ay, bx, by, width, Colour(colour));
   }
 }
 
@@ -844,16 +894,19 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   // The window pixels from the one holding the smaller edge to the one holding the larger,
   // both included, and the device pixels that cover them; at least one each way, so that on a
   // screen below 1 no box drops out.
-  const auto device = [&](int pixel) { return static_cast<int>(std::lround(pixel * scale_)); };
+  const auto device = [&](int pixel) { return DeviceEdge(pixel, scale_); };
   const int left = device(ToPixel(std::min(a, c))), top = device(ToPixel(std::min(b, d)));
   const int right = std::max(left, device(ToPixel(std::max(a, c)) + 1) - 1);
   const int bottom = std::max(top, device(ToPixel(std::max(b, d)) + 1) - 1);
-  raster_.FillRect(left, top, right, bottom, PaletteArgb(colour));
+  raster_.FillRect(left, top, right, bottom, Colour(colour));
   dirty_ = true;
   if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
 }
 
-void RasterSurface::SetLineWidth(int pixels) { lineWidth_ = std::max(1, pixels); }
+void RasterSurface::SetLineWidth(int pixels) {
+  lineWidth_ = std::max(1, pixels);
+  deviceLineWidth_ = DeviceLineWidth(lineWidth_);
+}
 
 void RasterSurface::Text(float x, float y, std::string_view text) {
   const double a = PixelX(x), b = PixelY(y);
@@ -865,17 +918,20 @@ void RasterSurface::Text(float x, float y, std::string_view text) {
 }
 
 void RasterSurface::Clear() {
-  raster_.Fill(picture_.background);
+  raster_.Fill(background_);
   dirty_ = true;
 }
 
 Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
                        const RasterSurface& chart) {
-  Raster page(layout::kClientWidth, layout::kClientHeight, window_colour::kFace);
+  const double scale = plan.Scale();
+  const PixelOrder order = plan.Order();
+  Raster page(DeviceEdge(layout::kClientWidth, scale), DeviceEdge(layout::kClientHeight, scale),
+              InOrder(window_colour::kFace, order));
   for (const RasterSurface* surface : {&plan, &side, &chart}) {
-    DrawSunkenBorder(page, surface->Outer());
+    DrawSunkenBorder(page, surface->Outer(), scale, order);
     const layout::PixelRect inner = surface->Inner();
-    page.Blit(surface->Pixels(), inner.left, inner.top);
+    page.Blit(surface->Pixels(), DeviceEdge(inner.left, scale), DeviceEdge(inner.top, scale));
   }
   return page;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -51,10 +52,29 @@ class Raster {
   std::vector<std::uint32_t> pixels_;
 };
 
-// The 2-pixel sunken border of a picture round the box `outer` (border included), `ring`
-// device pixels to each of its two rings: shadow and dark above and left, light and midlight
-// below and right, as the window's picture frames draw it.
-void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, int ring = 1);
+// The device pixel of a window pixel's edge at a scale: the edge's position times the scale,
+// rounded. The pictures and their borders are placed on the device pixels so.
+int DeviceEdge(int pixel, double scale);
+
+// One side of a ring of a border: device pixels, both corners included, and its colour.
+struct BorderSide {
+  int left, top, right, bottom;
+  std::uint32_t rgb;
+};
+
+// How a surface's raster holds a pixel's channels: 0xFFRRGGBB words, the toolkit's 32-bit RGB
+// images, or the bytes R, G, B, A in memory (0xFFBBGGRR words on a little-endian machine), a
+// canvas's image data. Either is shown without a conversion.
+enum class PixelOrder { Argb32, RgbaBytes };
+
+// The 2-pixel sunken border of a picture round the box `outer` (window pixels, border included)
+// at `scale` device pixels a window pixel, as the window's picture frames draw it: shadow and
+// dark above and left, light and midlight below and right. Each ring is one window pixel wide,
+// its edges rounded to device pixels as the pictures' places are. Drawn in order, a later side
+// over an earlier one.
+std::array<BorderSide, 8> SunkenBorder(const layout::PixelRect& outer, double scale = 1.0);
+void DrawSunkenBorder(Raster& raster, const layout::PixelRect& outer, double scale = 1.0,
+                      PixelOrder order = PixelOrder::Argb32);
 
 // The colour of a palette index as 0xFFRRGGBB; indices outside wrap into the palette.
 std::uint32_t PaletteArgb(int index);
@@ -62,12 +82,14 @@ std::uint32_t PaletteArgb(int index);
 // A drawing surface that draws into a Raster of its inner area: user coordinates, palette
 // colours, clipping in double, line widths scaled with the device pixels. `scale` device
 // pixels make one window pixel (1 for the design, 2 on a 2x screen, below 1 on a page scaled
-// down to fit); the raster's size is the inner area's times the scale, rounded. A line is at
-// least one device pixel wide and a filled box at least one device pixel each way at any
-// scale. Text goes to DrawText, which each shell provides.
+// down to fit); the raster covers the device pixels between the inner area's edges in the
+// window, each rounded (DeviceEdge), which is the inner area's size times the scale, give or
+// take a pixel. A line is at least one device pixel wide and a filled box at least one device
+// pixel each way at any scale. Text goes to DrawText, which each shell provides.
 class RasterSurface : public DrawingSurface {
  public:
-  RasterSurface(const layout::Picture& picture, double scale = 1.0);
+  RasterSurface(const layout::Picture& picture, double scale = 1.0,
+                PixelOrder order = PixelOrder::Argb32);
 
   void Line(float x1, float y1, float x2, float y2, int colour) override;
   void Box(float x1, float y1, float x2, float y2, int colour) override;
@@ -82,6 +104,7 @@ class RasterSurface : public DrawingSurface {
   layout::PixelRect Outer() const { return layout::ToPixels(picture_.twips); }
   layout::PixelRect Inner() const;
   double Scale() const { return scale_; }
+  PixelOrder Order() const { return order_; }
   // True once something was drawn since the last TakeDirty.
   bool TakeDirty() {
     const bool was = dirty_;
@@ -102,21 +125,29 @@ class RasterSurface : public DrawingSurface {
   Raster& MutableImage() { return raster_; }
 
  private:
-  int DeviceLineWidth() const;
+  // The device pixels of a line `pixels` window pixels wide, at least one.
+  int DeviceLineWidth(int pixels) const;
+  std::uint32_t Colour(int index) const { return palette_[index & (palette_.size() - 1)]; }
 
   layout::Picture picture_;
   double scale_;
+  PixelOrder order_;
+  // The palette and the background in the raster's pixel order.
+  std::array<std::uint32_t, 16> palette_;
+  std::uint32_t background_;
   Raster raster_;
   int innerWidth_;
   int innerHeight_;
   double scaleX_;
   double scaleY_;
   int lineWidth_ = 1;
+  int deviceLineWidth_;
   bool dirty_ = false;
 };
 
-// The three pictures as the window shows them: the client area in the window's face colour, each
-// picture's raster inside its sunken border at its place. Every surface must be at scale 1.
+// The three pictures as the window shows them at the surfaces' scale and in their pixel order
+// (all three the same): the client area in the window's face colour, each picture's raster
+// inside its sunken border at its place.
 Raster ComposePictures(const RasterSurface& plan, const RasterSurface& side,
                        const RasterSurface& chart);
 

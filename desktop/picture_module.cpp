@@ -10,14 +10,14 @@
 
 namespace {
 
-// The three pictures of the window drawn off screen at the design's scale and composed by the
+// The three pictures of the window drawn off screen at a device pixel ratio and composed by the
 // shared raster as the window places them, borders included.
 class OffscreenPictures : public scatrix::PictureExport {
  public:
-  OffscreenPictures()
-      : surfaces_{std::make_unique<scatrix::ImageSurface>(1),
-                  std::make_unique<scatrix::ImageSurface>(2),
-                  std::make_unique<scatrix::ImageSurface>(3)} {}
+  explicit OffscreenPictures(double scale)
+      : surfaces_{std::make_unique<scatrix::ImageSurface>(1, scale),
+                  std::make_unique<scatrix::ImageSurface>(2, scale),
+                  std::make_unique<scatrix::ImageSurface>(3, scale)} {}
 
   scatrix::DrawingSurface& Surface(int picture) override {
     return *surfaces_.at(static_cast<std::size_t>(picture < 1 || picture > 3 ? 0 : picture - 1));
@@ -33,7 +33,8 @@ class OffscreenPictures : public scatrix::PictureExport {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) scatrix::PictureExport* ScatrixOpenPictureExport() {
+extern "C" __attribute__((visibility("default"))) scatrix::PictureExport* ScatrixOpenPictureExport(
+    double scale) {
   static int argc = 1;
   static char name[] = "scatrix-picture";
   static char* argv[] = {name, nullptr};
@@ -42,5 +43,5 @@ extern "C" __attribute__((visibility("default"))) scatrix::PictureExport* Scatri
     new QGuiApplication(argc, argv);
   }
   scatrix::InstallDesignFonts();
-  return new OffscreenPictures();
+  return new OffscreenPictures(scale);
 }

@@ -2,7 +2,8 @@
 # Screenshots of the real window under Xvfb, one per language, after one run of 200 photons at
 # a fixed clock: docs/window-ja.png and docs/window-en.png.
 #   scripts/screenshots.sh [BIN_DIR] [OUT_DIR] [SCREEN]      (defaults: build/bin, docs, 1280x1024)
-# QT_SCALE_FACTOR and the like pass through, so the same script shows a scaled window.
+# QT_SCALE_FACTOR and the like pass through, so the same script shows a scaled window (the
+# clicks land at the scaled places; give a SCREEN large enough, e.g. 3840x2160 at 2).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=$(cd "${1:-$here/build/bin}" && pwd)
@@ -28,8 +29,9 @@ for lang in ja en; do
   sleep 0.5
   # Photons per run 200, then Start: Text6 is the field right of "per run".
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove --window "$window" 570 648 click --repeat 3 1 type 200
-  xdotool mousemove --window "$window" 620 718 click 1
+  at() { awk -v s="${QT_SCALE_FACTOR:-1}" -v x="$1" -v y="$2" 'BEGIN {printf "%d %d", x * s, y * s}'; }
+  xdotool mousemove --window "$window" $(at 570 648) click --repeat 3 1 type 200
+  xdotool mousemove --window "$window" $(at 620 718) click 1
   sleep 3
   import -window "$window" "$out/window-$lang.png"
   kill "$pid"

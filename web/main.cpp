@@ -121,11 +121,16 @@ std::optional<FormSetup> SetupOfAddress(Language language) {
   return setup;
 }
 
-// The form from the layout table, in CSS pixels (one to a window pixel); the page's title is the
-// window's with the version.
+// The form's size and the bar below it, which the pictures' ratio depends on.
+void BuildFrame() {
+  page::SetSize(layout::kClientWidth, layout::kClientHeight);
+  BuildSaveBar();
+}
+
+// The form from the layout table inside its frame (BuildFrame), in CSS pixels (one to a window
+// pixel); the page's title is the window's with the version.
 void BuildPage(Language language, const RasterSurface* pictures[]) {
   page::SetTitle((std::string(layout::kCaption) + "  " + SCATRIX_VERSION).c_str());
-  page::SetSize(layout::kClientWidth, layout::kClientHeight);
   for (int n = 1; n <= layout::kPictureCount; ++n) {
     const RasterSurface& picture = *pictures[n - 1];
     const layout::Picture& row = picture.Layout();
@@ -155,7 +160,6 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
   for (const layout::CaptionOfField& pair : layout::kUnitsOfFields) {
     page::DescribeField(pair.field, pair.caption);
   }
-  BuildSaveBar();
   for (const layout::PanelLine& row : layout::kPanelLines) {
     page::AddControl("line", row.name, layout::TwipsToPixels(row.x1),
                      layout::TwipsToPixels(row.y1), layout::TwipsToPixels(row.x2),
@@ -166,11 +170,11 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
 
 class WebApp {
  public:
-  WebApp(Language language, double devicePixelRatio, Clock clock)
+  WebApp(Language language, double pictureRatio, Clock clock)
       : form_(language),
-        picture1_(1, devicePixelRatio),
-        picture2_(2, devicePixelRatio),
-        picture3_(3, devicePixelRatio),
+        picture1_(1, pictureRatio),
+        picture2_(2, pictureRatio),
+        picture3_(3, pictureRatio),
         pump_([this] { Present(); }, [this] { Drain(); }),
         sim_(Ports{picture1_, picture2_, picture3_, pump_, form_}, std::move(clock)) {}
 
@@ -263,9 +267,8 @@ class WebApp {
   // The three pictures placed as the window shows them, offered as a PNG.
   void SavePictures() {
     const Raster composed = ComposePictures(picture1_, picture2_, picture3_);
-    std::vector<std::uint8_t> rgba;
-    ToRgba(composed, rgba);
-    page::SavePicture(rgba.data(), composed.Width(), composed.Height(), kPicturesFileName);
+    page::SavePicture(reinterpret_cast<const std::uint8_t*>(composed.Bits()), composed.Width(),
+                      composed.Height(), kPicturesFileName);
   }
 
   // The results as they stand, as scatrix-batch writes them, and the histogram's CSV.
@@ -299,7 +302,9 @@ int Main() {
   }
   const std::optional<FormSetup> setup = SetupOfAddress(language);
   if (!setup) return 0;
-  auto app = std::make_unique<WebApp>(language, page::DevicePixelRatio(), std::move(clock));
+  BuildFrame();
+  const double ratio = page::PictureRatio();
+  auto app = std::make_unique<WebApp>(language, ratio, std::move(clock));
   app->Run(language, page::DataFileOfPage(), *setup);
   return 0;
 }

@@ -28,7 +28,7 @@ EM_JS(int, JsCopyAddressSetting, (const char* name, char* out, int size), {
   return lengthBytesUTF8(text);
 });
 EM_JS(int, JsDataFileAnswer, (), { return ScatrixPage.dataFile.answer; });
-EM_JS(double, JsDevicePixelRatio, (), { return ScatrixPage.devicePixelRatio; });
+EM_JS(double, JsPictureRatio, (), { return ScatrixPage.PictureRatio(); });
 
 EM_JS(void, JsSetTitle, (const char* text), { ScatrixPage.SetTitle(UTF8ToString(text)); });
 EM_JS(void, JsSetSize, (int width, int height), { ScatrixPage.SetSize(width, height); });
@@ -76,8 +76,8 @@ EM_JS(void, JsShowEnded, (), { ScatrixPage.ShowEnded(); });
 EM_JS(void, JsHideForm, (), { ScatrixPage.HideForm(); });
 EM_JS(void, JsRunDepth, (int depth), { ScatrixPage.RunDepth(depth); });
 
-EM_JS(void, JsPresent, (int picture, const std::uint8_t* bytes, int size), {
-  ScatrixPage.Present(picture, HEAPU8.buffer, bytes, size);
+EM_JS(void, JsPresent, (int picture, const std::uint8_t* bytes), {
+  ScatrixPage.Present(picture, HEAPU8.buffer, bytes);
 });
 EM_JS(void, JsDrawText, (int picture, std::uint8_t* bytes, int x, int y, const char* text), {
   ScatrixPage.DrawText(picture, HEAPU8.buffer, bytes, x, y, UTF8ToString(text));
@@ -144,7 +144,7 @@ Language AskedLanguage() {
 
 std::string ClockSetting() { return TextOfPage(kClock); }
 
-double DevicePixelRatio() { return JsDevicePixelRatio(); }
+double PictureRatio() { return JsPictureRatio(); }
 
 std::optional<std::string> AddressSetting(std::string_view name) {
   const std::string key(name);
@@ -192,9 +192,7 @@ void ShowEnded() { JsShowEnded(); }
 void HideForm() { JsHideForm(); }
 void ShowRunDepth(int depth) { JsRunDepth(depth); }
 
-void ShowPicture(int picture, const std::uint8_t* rgba, int size) {
-  JsPresent(picture, rgba, size);
-}
+void ShowPicture(int picture, const std::uint8_t* rgba) { JsPresent(picture, rgba); }
 
 void DrawText(int picture, std::uint8_t* rgba, int x, int y, std::string_view text) {
   const std::string s(text);

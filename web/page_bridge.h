@@ -18,8 +18,11 @@ namespace scatrix::web::page {
 Language AskedLanguage();
 // The ?clock= setting of the address, empty when there is none.
 std::string ClockSetting();
-// Device pixels per CSS pixel, which the pictures are drawn at.
-double DevicePixelRatio();
+// The device pixels per window pixel that the pictures are drawn at: the screen's device
+// pixels per CSS pixel times the scale at which the page shows the form with its bar (below 1
+// when it is scaled down to fit), as the page is at start-up. Asked once SetSize and
+// AddSaveBar have given the form its size.
+double PictureRatio();
 // The setting of that name in the page's address (?kv=80), the last when it is given more than
 // once; none when it is not given.
 std::optional<std::string> AddressSetting(std::string_view name);
@@ -74,7 +77,7 @@ void HideForm();
 void ShowRunDepth(int depth);
 
 // Picture n's image (RGBA bytes of the raster's size) shown on its canvas.
-void ShowPicture(int picture, const std::uint8_t* rgba, int size);
+void ShowPicture(int picture, const std::uint8_t* rgba);
 // The glyphs of `text` drawn by the browser into picture n's image (RGBA bytes), top-left corner
 // at window pixel (x, y).
 void DrawText(int picture, std::uint8_t* rgba, int x, int y, std::string_view text);

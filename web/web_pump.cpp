@@ -6,7 +6,8 @@ namespace scatrix::web {
 
 void WebPump::ProcessEvents() {
   // Reading the clock costs a call out to the page, more than the rest of a pump: only every
-  // kClockEvery-th pump looks at it (a photon makes about nine).
+  // kClockEvery-th pump looks at it (a photon makes about nine, so about every 15 photons,
+  // some tens of microseconds apart).
   if (++calls_ % kClockEvery == 0 && page::Now() - lastYield_ >= kFrameMs) {
     present_();
     // The module's own stack in use here, for the page to keep the deepest (nested runs).

@@ -14,7 +14,7 @@ class WebPump : public EventPump {
   static constexpr double kFrameMs = 16;
   // A slow-mode pause of its kSlowPauseSteps steps lasts about 0.1 s, as in the window.
   static constexpr double kSlowStepMs = 0.01;
-  static constexpr unsigned kClockEvery = 32;
+  static constexpr unsigned kClockEvery = 128;
 
   // `present` shows the frame; `drain` takes the queued events.
   WebPump(std::function<void()> present, std::function<void()> drain)

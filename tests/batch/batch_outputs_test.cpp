@@ -197,6 +197,43 @@ TEST_F(BatchOutputs, SuccessfulRunWritesUnderTheExactBytesOfTheNames) {
   EXPECT_EQ(files.size(), SCATRIX_HAS_PICTURE_MODULE ? 4u : 3u) << "nothing else appeared";
 }
 
+// The width and height of a PNG from its header.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& png) {
+  const auto word = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = at; i < at + 4 && i < png.size(); ++i) {
+      v = v << 8 | static_cast<unsigned char>(png[i]);
+    }
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+// --scale R draws the client area R times as large each way, rounded; --scale 1 is the picture
+// without it, byte for byte.
+TEST_F(BatchOutputs, ScaleDrawsThePictureAtThatRatio) {
+  if (!SCATRIX_HAS_PICTURE_MODULE) GTEST_SKIP() << "built without the picture module";
+  struct Row {
+    const char* scale;
+    std::uint32_t width, height;
+  };
+  const Outcome plain = Batch({"--photons=20", kClock, "--picture", "plain.png"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string unscaled = ReadFile(dir_ / "plain.png");
+  EXPECT_EQ(PngSize(unscaled), std::make_pair(856u, 743u));
+  for (const Row& row : {Row{"1", 856, 743}, Row{"1.0", 856, 743}, Row{"1.25", 1070, 929},
+                         Row{"1.5", 1284, 1115}, Row{"2", 1712, 1486}, Row{"4", 3424, 2972}}) {
+    const Outcome run = Batch({"--photons=20", kClock, "--picture", "scaled.png",
+                               std::string("--scale=") + row.scale});
+    ASSERT_EQ(run.status, 0) << row.scale << ": " << run.err;
+    const std::string png = ReadFile(dir_ / "scaled.png");
+    EXPECT_EQ(PngSize(png), std::make_pair(row.width, row.height)) << row.scale;
+    if (row.width == 856) {
+      EXPECT_TRUE(png == unscaled) << row.scale;
+    }
+  }
+}
+
 TEST_F(BatchOutputs, ExistingTraceReplacedOnSuccessKeepingItsMode) {
   WriteFile(dir_ / "old.trace", "old trace\n");
   ::chmod((dir_ / "old.trace").c_str(), 0604);

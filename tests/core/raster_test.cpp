@@ -42,6 +42,51 @@ TEST(SunkenBorder, FillsTwoRingsToTheBoxsLastPixel) {
   }
 }
 
+// At any scale each picture's box is its border and its raster, every device pixel of it: the
+// rings' and the raster's edges are the window pixels' edges rounded, so that no column or row
+// of the face shows between them and neither covers the other.
+TEST(ComposePictures, FillsEachBoxWithItsBorderAndItsRasterAtEveryScale) {
+  namespace c = window_colour;
+  const std::uint32_t red = 0xFF0000;
+  for (const double scale : {1.0, 1.1, 1.25, 1.4, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 0.884}) {
+    RasterSurface plan(layout::PictureAt(1), scale), side(layout::PictureAt(2), scale),
+        chart(layout::PictureAt(3), scale);
+    for (RasterSurface* s : {&plan, &side, &chart}) {
+      const layout::Picture& p = s->Layout();
+      s->FilledBox(static_cast<float>(p.userLeft), static_cast<float>(p.userTop),
+                   static_cast<float>(p.userLeft + p.userWidth),
+                   static_cast<float>(p.userTop + p.userHeight), 12);
+    }
+    const Raster page = ComposePictures(plan, side, chart);
+    ASSERT_EQ(page.Width(), DeviceEdge(layout::kClientWidth, scale));
+    ASSERT_EQ(page.Height(), DeviceEdge(layout::kClientHeight, scale));
+    for (const RasterSurface* s : {&plan, &side, &chart}) {
+      const layout::PixelRect o = s->Outer();
+      // The colours met crossing the box from its first edge to its last: outside, the outer
+      // ring, the inner ring, the raster, the inner ring, the outer ring, outside.
+      const auto expect = [&](int start, int size, auto pixel, const char* across) {
+        const auto e = [&](int window) { return DeviceEdge(window, scale); };
+        const std::pair<int, std::uint32_t> spans[] = {
+            {e(start), c::kFace}, {e(start + 1), c::kBevelShadow}, {e(start + 2), c::kBevelDark},
+            {e(start + size - 2), red}, {e(start + size - 1), c::kBevelMidlight},
+            {e(start + size), c::kBevelLight}, {e(start + size) + 1, c::kFace}};
+        int from = e(start) - 1;
+        for (const auto& [end, rgb] : spans) {
+          for (int at = from; at < end; ++at) {
+            ASSERT_EQ(pixel(at), kOpaque | rgb)
+                << s->Layout().name << " at scale " << scale << ", " << across << " " << at;
+          }
+          from = end;
+        }
+      };
+      const int row = DeviceEdge(o.top + o.height / 2, scale);
+      const int column = DeviceEdge(o.left + o.width / 2, scale);
+      expect(o.left, o.width, [&](int x) { return page.Pixel(x, row); }, "column");
+      expect(o.top, o.height, [&](int y) { return page.Pixel(column, y); }, "row");
+    }
+  }
+}
+
 TEST(RasterBlit, DropsWhatFallsOffTheImage) {
   Raster page(10, 10, 0x000000);
   const Raster tile(4, 4, 0xFF0000);

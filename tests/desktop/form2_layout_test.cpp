@@ -238,13 +238,15 @@ TEST(Form2Scale, PicturesAreDrawnAtTheScreensPixelRatio) {
   const double ratio = window.devicePixelRatioF();
   for (int picture = 1; picture <= 3; ++picture) {
     const QImage& image = window.Picture(picture)->Surface().Image();
-    const QSize inner = window.Picture(picture)->contentsRect().size();
+    const QRect inner = window.Picture(picture)->contentsRect().translated(
+        window.Picture(picture)->pos());
     EXPECT_EQ(image.devicePixelRatio(), ratio) << picture;
-    EXPECT_EQ(image.size(), QSize(qRound(inner.width() * ratio), qRound(inner.height() * ratio)))
+    EXPECT_EQ(image.size(),
+              QSize(DeviceEdge(inner.left() + inner.width(), ratio) - DeviceEdge(inner.left(), ratio),
+                    DeviceEdge(inner.top() + inner.height(), ratio) - DeviceEdge(inner.top(), ratio)))
         << picture;
   }
-  EXPECT_EQ(window.Picture(1)->Surface().Image().size().width(),
-            qRound(413 * qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble()));
+  EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
 }
 
 }  // namespace

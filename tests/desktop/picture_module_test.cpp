@@ -14,14 +14,14 @@
 namespace scatrix {
 namespace {
 
-std::unique_ptr<PictureExport> OpenPictures() {
+std::unique_ptr<PictureExport> OpenPictures(double scale = 1.0) {
   const std::string path = std::string(SCATRIX_BIN_DIR) + "/libscatrix_picture.so";
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(module, nullptr) << dlerror();
   if (!module) return nullptr;
   auto open = reinterpret_cast<OpenPictureExportFn>(dlsym(module, kOpenPictureExportSymbol));
   EXPECT_NE(open, nullptr);
-  return std::unique_ptr<PictureExport>(open ? open() : nullptr);
+  return std::unique_ptr<PictureExport>(open ? open(scale) : nullptr);
 }
 
 QImage EncodedPage(PictureExport& pictures) {
@@ -68,25 +68,31 @@ void DrawSample(DrawingSurface& plan, DrawingSurface& side, DrawingSurface& char
   chart.Text(3500, 2250, "Photon energy in keV");
 }
 
-// The exported picture is the window's: each picture box, its sunken border included, is the
-// same pixels in the PNG as on the screen.
+// The exported picture is the window's at the window's device pixel ratio (QT_SCALE_FACTOR):
+// each picture box, its sunken border included, is the same device pixels in the PNG as on the
+// screen.
 TEST(PictureModule, IsTheWindowsPicturesPixelForPixelBordersIncluded) {
-  std::unique_ptr<PictureExport> pictures = OpenPictures();
+  Form2 window;
+  const double ratio = window.devicePixelRatioF();
+  std::unique_ptr<PictureExport> pictures = OpenPictures(ratio);
   ASSERT_NE(pictures, nullptr);
   DrawSample(pictures->Surface(1), pictures->Surface(2), pictures->Surface(3));
   const QImage page = EncodedPage(*pictures);
-  Form2 window;
   DrawSample(*window.Picture(1), *window.Picture(2), *window.Picture(3));
   const QImage screen = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(screen.size(), page.size());
+  ASSERT_EQ(screen.size(), page.size()) << "at " << ratio;
   for (int picture = 1; picture <= 3; ++picture) {
     const QRect box = window.Picture(picture)->geometry();
     EXPECT_EQ(box.size(), picture == 3 ? QSize(417, 249) : QSize(417, 417));
     int differing = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-      for (int x = box.left(); x <= box.right(); ++x) differing += page.pixel(x, y) != screen.pixel(x, y);
+    for (int y = DeviceEdge(box.top(), ratio); y < DeviceEdge(box.top() + box.height(), ratio);
+         ++y) {
+      for (int x = DeviceEdge(box.left(), ratio);
+           x < DeviceEdge(box.left() + box.width(), ratio); ++x) {
+        differing += page.pixel(x, y) != screen.pixel(x, y);
+      }
     }
-    EXPECT_EQ(differing, 0) << "Picture" << picture;
+    EXPECT_EQ(differing, 0) << "Picture" << picture << " at " << ratio;
   }
 }
 

@@ -131,14 +131,19 @@ TEST_F(SaveTest, ResultsAreTheBatchsAfterEachStart) {
 }
 
 // Ctrl+S and each picture's context menu save the PNG of scatrix-batch --picture, pixel for
-// pixel, texts included: both draw them with the same fonts into the same raster.
+// pixel, texts included: both draw them with the same fonts into the same raster. On a screen of
+// device pixel ratio R (QT_SCALE_FACTOR=2, a test of its own) the pictures saved are the ones
+// shown, those of --picture --scale R.
 TEST_F(SaveTest, PicturesAreTheBatchsPictureByKeysAndByEachContextMenu) {
   Open({"--kv", "80", "--photons", "300", "--thickness", "10"});
   Click(1);
+  const double ratio = shell.Window().devicePixelRatioF();
+  EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
   const fs::path batchPicture = folder / "batch.png";
-  BatchResult("--kv 80 --photons 300 --thickness 10 --picture " + batchPicture.string());
+  BatchResult("--kv 80 --photons 300 --thickness 10 --picture " + batchPicture.string() +
+              " --scale " + std::to_string(ratio));
   const QImage expected = Png(batchPicture);
-  ASSERT_EQ(expected.size(), QSize(856, 743));
+  ASSERT_EQ(expected.size(), QSize(856, 743) * ratio);
 
   SaveAs("keys.png");
   Keys(Qt::ControlModifier);

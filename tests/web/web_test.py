@@ -134,7 +134,8 @@ def Type(browser, field, text):
 
 
 def CanvasPixels(browser, picture):
-    """RGB bytes of a canvas and its place in the form (left, top, width, height)."""
+    """RGB bytes of a canvas and its place in the form in device pixels (left, top, width,
+    height). The canvas must be shown at exactly its own pixels."""
     got = browser.run("""
       const canvas = document.getElementById(arguments[0]);
       const form = document.getElementById('Form2').getBoundingClientRect();
@@ -144,10 +145,15 @@ def CanvasPixels(browser, picture):
       for (let i = 0; i < data.length; i += 4) {
         s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
       }
-      return [btoa(s), Math.round(box.left - form.left), Math.round(box.top - form.top),
-              canvas.width, canvas.height, box.width];""", picture)
-    data, left, top, width, height, css_width = got
-    assert abs(css_width - width) < 0.01, 'canvas scaled: %s css px for %d' % (css_width, width)
+      const ratio = devicePixelRatio;
+      return [btoa(s), Math.round((box.left - form.left) * ratio),
+              Math.round((box.top - form.top) * ratio), canvas.width, canvas.height,
+              box.width * ratio, box.height * ratio];""", picture)
+    data, left, top, width, height, shown_width, shown_height = got
+    # Layout keeps sizes to 1/64 of a CSS pixel.
+    assert abs(shown_width - width) < 1 / 32 and abs(shown_height - height) < 1 / 32, (
+        'canvas scaled: shown at %s x %s device pixels for %d x %d' % (
+            shown_width, shown_height, width, height))
     return base64.b64decode(data), (left, top, width, height)
 
 
@@ -158,8 +164,8 @@ def PngCrop(path, box):
     return out.stdout
 
 
-def TextMasks(trace, picture, width, height):
-    """Pixel boxes of the text primitives drawn on a picture (generous: glyphs differ)."""
+def TextMasks(trace, picture, width, height, scale):
+    """Device pixel boxes of the text primitives drawn on a picture (generous: glyphs differ)."""
     ul, ut, uw, uh = EXTENTS[picture]
     masks = []
     with open(trace) as lines:
@@ -168,19 +174,24 @@ def TextMasks(trace, picture, width, height):
             if primitive['surface'] != picture or primitive['op'] != 'Text':
                 continue
             x, y = primitive['args']
-            px = int((x - ul) * (width / uw) // 1)
-            py = int((y - ut) * (height / uh) // 1)
-            masks.append((px - 2, py - 2, px + 13 * len(primitive['text']) + 6, py + 26))
+            px = (x - ul) * (width / uw)
+            py = (y - ut) * (height / uh)
+            # Below 1 the toolkit draws texts as at 1, where they begin at px / scale.
+            reach = max(scale, 1)
+            masks.append((px - 2 * reach, py - 2 * reach,
+                          px * reach / scale + (13 * len(primitive['text']) + 6) * reach,
+                          py * reach / scale + 26 * reach))
     return masks
 
 
-def ComparePictures(browser, trace, png):
+def ComparePictures(browser, trace, png, scale=1):
+    """The canvases against the batch picture drawn at `scale`, outside the texts' boxes."""
     for picture in ('Picture1', 'Picture2', 'Picture3'):
         got, box = CanvasPixels(browser, picture)
         want = PngCrop(png, box)
         assert len(got) == len(want), '%s: %d bytes, %d expected' % (picture, len(got), len(want))
         width, height = box[2], box[3]
-        masks = TextMasks(trace, picture, width, height)
+        masks = TextMasks(trace, picture, width, height, scale)
         differing = []
         for i in range(0, len(got), 3):
             if got[i:i + 3] == want[i:i + 3]:
@@ -202,9 +213,10 @@ def PngPixels(path):
     return out.stdout, int(size[0]), int(size[1])
 
 
-def CompareSavedPictures(browser, trace, saved, png):
-    """The page's saved pictures against the batch's --picture, pixel for pixel over the whole
-    image (the face, the borders), the boxes of the text primitives on each picture masked."""
+def CompareSavedPictures(browser, trace, saved, png, scale=1):
+    """The page's saved pictures against the batch's --picture drawn at `scale`, pixel for pixel
+    over the whole image (the face, the borders), the boxes of the text primitives on each
+    picture masked."""
     got, width, height = PngPixels(saved)
     want, want_width, want_height = PngPixels(png)
     assert (width, height) == (want_width, want_height), ((width, height),
@@ -213,7 +225,7 @@ def CompareSavedPictures(browser, trace, saved, png):
     for picture in ('Picture1', 'Picture2', 'Picture3'):
         _, (left, top, w, h) = CanvasPixels(browser, picture)
         masks += [(l + left, t + top, r + left, b + top)
-                  for l, t, r, b in TextMasks(trace, picture, w, h)]
+                  for l, t, r, b in TextMasks(trace, picture, w, h, scale)]
     differing = []
     for i in range(0, len(got), 3):
         if got[i:i + 3] == want[i:i + 3]:
@@ -708,10 +720,11 @@ def test_sharp_at_scale_2(ctx, browser, site):
         assert ratio == 2 and (width, height) == (2 * css_width, 2 * css_height), sizes
 
 
-def test_run_equals_batch(ctx, browser, site):
-    clock = '09:15:30,09:15:31'
-    browser.open(site.origin + '/index.html?clock=' + clock)
-    WaitReady(browser)
+RUN_CLOCK = '09:15:30,09:15:31'
+
+
+def RunAsBatchDoes(browser):
+    """A run of 400 photons at 80 kV through a 15 cm phantom, not filled."""
     Type(browser, 'Text1', '80')
     Type(browser, 'Text6', '400')
     Type(browser, 'Text11', '15x')
@@ -719,12 +732,104 @@ def test_run_equals_batch(ctx, browser, site):
     browser.click('Command1')
     WaitCount(browser, 400)
     WaitIdle(browser)
-    want, png, trace = ctx.run_batch('run', '--kv', '80', '--photons', '400', '--thickness',
-                                     '15x', '--fill', '0', '--clock', clock)
+
+
+def BatchOfTheRun(ctx, name, *options):
+    return ctx.run_batch(name, '--kv', '80', '--photons', '400', '--thickness', '15x',
+                         '--fill', '0', '--clock', RUN_CLOCK, *options)
+
+
+def test_run_equals_batch(ctx, browser, site):
+    browser.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+    WaitReady(browser)
+    RunAsBatchDoes(browser)
+    want, png, trace = BatchOfTheRun(ctx, 'run')
     assert Fields(browser) == [want['fields'][f] for f in FIELDS], (
         Fields(browser), want['fields'])
     ComparePictures(browser, trace, png)
     NoOutsideRequests(browser, site.origin)
+
+
+def test_run_at_scale_2_equals_batch_scale_2(ctx, browser, site):
+    """On a 2x screen the canvases are the batch picture of --scale 2, pixel for pixel, and so
+    are the pictures saved."""
+    folder = os.path.join(ctx.work, 'downloads-2x')
+    os.makedirs(folder, exist_ok=True)
+    sharp = Browser(width=1100, height=1000, scale=2, downloads=folder)
+    try:
+        sharp.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+        WaitReady(sharp)
+        RunAsBatchDoes(sharp)
+        _, png, trace = BatchOfTheRun(ctx, 'run-2x', '--scale', '2')
+        ComparePictures(sharp, trace, png, 2)
+        saved, = Saved(sharp, folder, 'SavePictures', ['scatrix-pictures.png'])
+        CompareSavedPictures(sharp, trace, saved, png, 2)
+    finally:
+        sharp.close()
+
+
+def ShownPixels(browser, path, picture):
+    """The RGB bytes that the screenshot at `path` shows where the canvas lies."""
+    box = browser.run("""
+      const r = document.getElementById(arguments[0]).getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map(v => v * devicePixelRatio);""", picture)
+    left, top, width, height = (round(v) for v in box)
+    return PngCrop(path, (left, top, width, height)), width, height
+
+
+def GreyRuns(pixels, width, height, row=None, column=None):
+    """The runs of the chart's grid grey (#808080) along a row or down a column."""
+    at = [(x, row) for x in range(width)] if column is None else [(column, y) for y in range(height)]
+    runs, inside = 0, False
+    for x, y in at:
+        grey = pixels[3 * (y * width + x):3 * (y * width + x) + 3] == b'\x80\x80\x80'
+        runs += grey and not inside
+        inside = grey
+    return runs
+
+
+def test_fitted_form_draws_at_its_device_pixels(ctx, browser, site):
+    """A form scaled down to fit a 1366 x 657 viewport (0.842 with the bar below it) draws its
+    pictures at that ratio, each canvas pixel a device pixel of the screen: the canvases are
+    scatrix-batch's pictures at that ratio, the screen shows them pixel for pixel, and every
+    grid line of the chart is there."""
+    browser.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+    WaitReady(browser)
+    chrome = browser.run("return outerHeight - innerHeight")
+    browser.set_window(1366, 657 + chrome)
+    browser.open(site.origin + '/index.html?clock=' + RUN_CLOCK)
+    WaitReady(browser)
+    ratio, fit = browser.run("""
+      const room = document.documentElement;
+      const height = 743 + document.getElementById('savebar').offsetHeight;
+      return [ScatrixPage.pictureRatio,
+              devicePixelRatio * Math.min(1, room.clientWidth / 856, room.clientHeight / height)];""")
+    assert abs(ratio - fit) < 1e-12 and 0.83 < ratio < 0.85, (ratio, fit)
+    RunAsBatchDoes(browser)
+    small_scales = os.path.join(os.path.dirname(ctx.batch), 'scatrix-batch-small-scales')
+    _, png, trace = Context(ctx.site_dir, small_scales, ctx.work).run_batch(
+        'run-fitted', '--kv', '80', '--photons', '400', '--thickness', '15x', '--fill', '0',
+        '--clock', RUN_CLOCK, '--scale', repr(ratio))
+    ComparePictures(browser, trace, png, ratio)
+    screen = os.path.join(ctx.work, 'fitted.png')
+    browser.screenshot(screen)
+    for picture in ('Picture1', 'Picture2', 'Picture3'):
+        shown, width, height = ShownPixels(browser, screen, picture)
+        drawn, _ = CanvasPixels(browser, picture)
+        differing = sum(shown[i:i + 3] != drawn[i:i + 3] for i in range(0, len(drawn), 3))
+        assert len(shown) == len(drawn) and not differing, (
+            '%s: %d of its pixels shown otherwise on the screen' % (picture, differing))
+        if picture == 'Picture3':
+            # Across the plot above the bars, and down it right of them (user x 5350).
+            vertical = GreyRuns(shown, width, height, row=int(1000 / 2500 * height))
+            horizontal = GreyRuns(shown, width, height, column=int(5350 / 6000 * width))
+            assert (vertical, horizontal) == (14, 9), (
+                'grid lines shown: %d of 14 down, %d of 9 across' % (vertical, horizontal))
+    # A later resize keeps the pictures' pixels, which the browser then scales smoothly.
+    browser.set_window(1100, 1000)
+    browser.wait_for("return document.getElementById('Picture1').style.imageRendering === "
+                     "'auto'", 30, 'the canvases scaled smoothly')
+    assert browser.run("return ScatrixPage.pictureRatio") == ratio
 
 
 def test_nested_start_clear_and_answers(ctx, browser, site):
@@ -1048,10 +1153,11 @@ CASES = [test_defaults_on_load, test_english_page, test_tab_order, test_small_sc
          test_phone_and_tablet_fit, test_start_again_by_mouse_and_touch, test_refusal_reports,
          test_accessible_page, test_axe_checks, test_lighthouse, test_offline_reload,
          test_worker_updates, test_data_file_from_server_first, test_sharp_at_scale_2,
-         test_run_equals_batch, test_nested_start_clear_and_answers, test_field_edit_during_run,
-         test_exit_during_nested_runs, test_refused_data_file, test_refused_clock_setting,
-         test_file_url, test_setup_link_round_trip, test_refused_setup_setting,
-         test_saved_files_equal_batch]
+         test_run_equals_batch, test_run_at_scale_2_equals_batch_scale_2,
+         test_fitted_form_draws_at_its_device_pixels, test_nested_start_clear_and_answers,
+         test_field_edit_during_run, test_exit_during_nested_runs, test_refused_data_file,
+         test_refused_clock_setting, test_file_url, test_setup_link_round_trip,
+         test_refused_setup_setting, test_saved_files_equal_batch]
 
 
 def main(argv):

@@ -184,18 +184,49 @@ var ScatrixPage = (function () {
     }
   });
 
-  // Scales the whole form down to fit a viewport smaller than it. The room is the layout
-  // viewport's, which the page's viewport setting makes the screen's width on a phone or a
-  // tablet; innerWidth there grows with content wider than the screen, and the visual viewport
-  // shrinks while the user zooms in.
-  function Fit() {
-    const w = form.offsetWidth, h = form.offsetHeight + (bar ? bar.offsetHeight : 0);
-    if (!w || !h) return;
+  // The scale that fits a form of w x h CSS pixels into the viewport: 1, or below when it is
+  // smaller. The room is the layout viewport's, which the page's viewport setting makes the
+  // screen's width on a phone or a tablet; innerWidth there grows with content wider than the
+  // screen, and the visual viewport shrinks while the user zooms in.
+  function FitScale(w, h) {
     const room = document.documentElement;
-    const scale = Math.min(1, room.clientWidth / w, room.clientHeight / h);
+    return Math.min(1, room.clientWidth / w, room.clientHeight / h);
+  }
+
+  // The CSS pixels the form takes from top to bottom, the bar below it included.
+  function FormHeight() {
+    return form.offsetHeight + (bar ? bar.offsetHeight : 0);
+  }
+
+  // Device pixels per window pixel of the pictures, fixed when the module starts: the screen's
+  // device pixels per CSS pixel times the form's fit, so that each canvas pixel is one device
+  // pixel and no line of one pixel drops out of a form scaled down.
+  let pictureRatio = 1;
+
+  // Scales the whole form down to fit a viewport smaller than it. A canvas shown at other than
+  // its own pixels (after a resize, or another zoom) is scaled smoothly rather than by dropping
+  // rows and columns.
+  function Fit() {
+    const w = form.offsetWidth, h = FormHeight();
+    if (!w || !h) return;
+    const scale = FitScale(w, h);
     stage.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
     stage.style.width = w + 'px';
     stage.style.height = h + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const exact = Math.abs(scale * ratio - pictureRatio) < 1e-9;
+    for (const p of pictures) {
+      if (!p) continue;
+      p.canvas.style.imageRendering = exact ? 'pixelated' : 'auto';
+      // Each canvas pixel on a device pixel: the canvas moved by less than a device pixel to
+      // where one begins.
+      p.canvas.style.transform = '';
+      if (!exact || form.hidden) continue;
+      const box = p.canvas.getBoundingClientRect();
+      const shift = function (v) { return (Math.round(v * ratio) - v * ratio) / pictureRatio; };
+      p.canvas.style.transform =
+          'translate(' + shift(box.left) + 'px, ' + shift(box.top) + 'px)';
+    }
     if (!report.hidden) PlaceReport();
   }
   window.addEventListener('resize', Fit);
@@ -269,12 +300,24 @@ var ScatrixPage = (function () {
 
   const api = {
     language: language,
-    // Device pixels per CSS pixel, which the pictures are drawn at (kept to 1 .. 4).
-    devicePixelRatio: Math.min(4, Math.max(1, window.devicePixelRatio || 1)),
+    // The pictures' device pixels per window pixel (kept to 0.25 .. 4), which the module asks
+    // for once, when the form has its size and its bar and before it draws.
+    PictureRatio() {
+      // The form's size needs a layout, which a hidden form does not have.
+      const hidden = form.hidden;
+      form.hidden = false;
+      const w = form.offsetWidth, h = FormHeight();
+      form.hidden = hidden;
+      const ratio = (window.devicePixelRatio || 1) * (w && h ? FitScale(w, h) : 1);
+      pictureRatio = Math.min(4, Math.max(0.25, ratio));
+      return pictureRatio;
+    },
     clock: params.get('clock'),
     running: 0,
-    // The deepest nesting of runs seen, the most bytes of the module's save area that one yield
-    // took and of its stack in use at a yield (for the tests).
+    // The pictures' device pixels per window pixel, the deepest nesting of runs seen, the most
+    // bytes of the module's save area that one yield took and of its stack in use at a yield
+    // (for the tests).
+    get pictureRatio() { return pictureRatio; },
     deepestRun: 0,
     saveAreaBytes: 0,
     stackBytes: 0,
@@ -448,8 +491,9 @@ var ScatrixPage = (function () {
       canvas.id = 'Picture' + n;
       canvas.width = deviceWidth;
       canvas.height = deviceHeight;
-      canvas.style.width = (width - 2 * border) + 'px';
-      canvas.style.height = (height - 2 * border) + 'px';
+      // As many CSS pixels as make the canvas's own pixels on the screen.
+      canvas.style.width = deviceWidth / scale + 'px';
+      canvas.style.height = deviceHeight / scale + 'px';
       canvas.style.background = background;
       canvas.setAttribute('role', 'img');
       canvas.setAttribute('aria-labelledby', kPictureCaptions[n]);
@@ -468,10 +512,11 @@ var ScatrixPage = (function () {
       };
     },
     // Shows the raster image (RGBA bytes in the module's memory) on picture n.
-    Present(n, buffer, offset, size) {
+    Present(n, buffer, offset) {
       const p = Picture(n);
-      const bytes = new Uint8ClampedArray(buffer, offset, size);
-      p.context.putImageData(new ImageData(bytes, p.canvas.width, p.canvas.height), 0, 0);
+      const w = p.canvas.width, h = p.canvas.height;
+      const bytes = new Uint8ClampedArray(buffer, offset, w * h * 4);
+      p.context.putImageData(new ImageData(bytes, w, h), 0, 0);
     },
     // Text glyphs drawn by the browser into the raster image (RGBA bytes in the module's
     // memory), top-left corner at window pixel (x, y) of the drawing area. Only the box the text
