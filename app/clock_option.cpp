@@ -18,8 +18,9 @@ std::optional<Clock> FixedClockFromOption(std::string_view value) {
   const std::string_view first = value.substr(0, comma);
   const std::string_view second = comma == std::string_view::npos ? first : value.substr(comma + 1);
   if (!IsClockReading(first) || !IsClockReading(second)) return std::nullopt;
-  return Clock([first = std::string(first), second = std::string(second),
-                readings = 0]() mutable -> std::string { return ++readings == 1 ? first : second; });
+  return Clock(
+      [first = std::string(first), second = std::string(second),
+       readings = 0]() mutable -> std::string { return ++readings == 1 ? first : second; });
 }
 
 }  // namespace scatrix

@@ -37,8 +37,7 @@ std::optional<Message> BuildSpectrumFromEntries(Simulation& sim) {
   const double tAl = 0.1 * LeadingNumber(sim.form.GetText(Field::Text3));
   const double tCu = 0.1 * LeadingNumber(sim.form.GetText(Field::Text4));
   RunState& s = sim.state;
-  return BuildTubeSpectrum(sim.data, V, tInh, tAl, tCu, s.Spectrum, s.SpectrumCdf,
-                           s.SpectrumBins);
+  return BuildTubeSpectrum(sim.data, V, tInh, tAl, tCu, s.Spectrum, s.SpectrumCdf, s.SpectrumBins);
 }
 
 }  // namespace
@@ -52,10 +51,11 @@ std::vector<std::filesystem::path> MaterialFilePlaces(const std::filesystem::pat
   std::vector<std::filesystem::path> places{here};
   if (!programDir.empty()) {
     // Beside the program (a build folder), then where an installation keeps its data.
-    for (auto place : {programDir / "material.dat",
-                       programDir / ".." / "share" / "scatrix" / "material.dat"}) {
+    for (auto place :
+         {programDir / "material.dat", programDir / ".." / "share" / "scatrix" / "material.dat"}) {
       bool seen = false;
-      for (const auto& before : places) seen = seen || before.lexically_normal() == place.lexically_normal();
+      for (const auto& before : places)
+        seen = seen || before.lexically_normal() == place.lexically_normal();
       if (!seen) places.push_back(place);
     }
   }
@@ -68,13 +68,10 @@ std::filesystem::path FindMaterialFile(const std::filesystem::path& programDir) 
     // A place is passed over only when nothing is there (or it cannot be looked at); anything
     // there that is not a regular file is refused, so that the user learns why it was not used.
     switch (const FileType type = TypeOfFile(place)) {
-      case FileType::Regular:
-        return place;
+      case FileType::Regular: return place;
       case FileType::Missing:
-      case FileType::Unreachable:
-        break;
-      default:
-        throw DataFileError::NotRegularFile(place.string(), type);
+      case FileType::Unreachable: break;
+      default: throw DataFileError::NotRegularFile(place.string(), type);
     }
   }
   std::string report = "material.dat: the physics data file was not found. Looked in:";

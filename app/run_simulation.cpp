@@ -111,9 +111,7 @@ class RunEvents final : public HistoryEvents {
     RunState& s = sim_.state;
     switch (kind) {
       case Interaction::Photoelectric:
-      case Interaction::BelowCutoff:
-        sim_.ShowCount(Field::Text7, ++s.PhotoCount);
-        break;
+      case Interaction::BelowCutoff: sim_.ShowCount(Field::Text7, ++s.PhotoCount); break;
       case Interaction::Coherent:
         sim_.ShowCount(Field::Text8, ++s.CoherentCount);
         photon.colourIndex = colour::kCoherentTrack;

@@ -14,8 +14,8 @@ namespace scatrix {
 // address (?kv=80), so one table names them for all three.
 struct SetupOption {
   std::string_view name;
-  int slot;   // Text1..Text12, or Check1..Check2 for a box
-  bool box;   // a check box, given as 0 or 1; else a field's text, taken as typed
+  int slot;  // Text1..Text12, or Check1..Check2 for a box
+  bool box;  // a check box, given as 0 or 1; else a field's text, taken as typed
   // Beside the option in a program's help; the defaults are those Load gives.
   std::string_view help;
 };

@@ -109,8 +109,8 @@ std::string Shortest(double value) {
 // "1.25"); no sign, exponent or spaces. Its value is the double nearest to it.
 void SetScale(Options& options, const std::string& value) {
   const auto digits = [](std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   const std::string_view text = value;
   const std::size_t point = text.find('.');
@@ -147,10 +147,15 @@ constexpr OptionRow SetupRow(std::string_view note = {}) {
 }
 
 constexpr OptionRow kOptions[] = {
-    SetupRow<0>(), SetupRow<1>(), SetupRow<2>(), SetupRow<3>(), SetupRow<4>(),
+    SetupRow<0>(),
+    SetupRow<1>(),
+    SetupRow<2>(),
+    SetupRow<3>(),
+    SetupRow<4>(),
     SetupRow<5>(kSetupTextsNote),
     {"runs", "K", SetRuns, "presses of Start, a whole number >= 0   (default 1)"},
-    SetupRow<6>(), SetupRow<7>(),
+    SetupRow<6>(),
+    SetupRow<7>(),
     {"clock", "HH:MM:SS[,HH:MM:SS]", SetClock,
      "the two time-of-day readings of the generator warm-up; one reading\n"
      "stands for both (default: the local time)"},
@@ -189,14 +194,16 @@ constexpr bool EverySetupOptionOnce() {
 }
 static_assert(EverySetupOptionOnce());
 
-constexpr std::string_view kHelpIntro = R"(Runs the simulator without its window: Load, then K presses of Start with no Clear between.
+constexpr std::string_view kHelpIntro =
+    R"(Runs the simulator without its window: Load, then K presses of Start with no Clear between.
 Prints one JSON object with the counters, the energy histogram (bins 0..300), the texts of
 Text1..Text12, the mean energy of the last spectrum built, the photon rate (informative only)
 and "refused" (null, or the message of a refused Start); a run stopped by a signal adds
 "interrupted": true.
 )";
 
-constexpr std::string_view kHelpEnd = R"(A value follows its option as the next argument or after "=" (--kv=80).
+constexpr std::string_view kHelpEnd =
+    R"(A value follows its option as the next argument or after "=" (--kv=80).
 While standard error is a terminal, it shows the photons done of the total, the rate and the
 time left, a few times a second.
 SIGINT (Ctrl-C) or SIGTERM stops the run once the photon in flight is done: the JSON of the
@@ -330,10 +337,9 @@ int OpenOutputs(std::vector<Output*> outputs, const std::optional<OutputTarget>&
     }
   }
   struct stat standardOutput {};
-  const bool outputMixes =
-      ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
-      (S_ISREG(standardOutput.st_mode) || S_ISFIFO(standardOutput.st_mode) ||
-       S_ISSOCK(standardOutput.st_mode));
+  const bool outputMixes = ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+                           (S_ISREG(standardOutput.st_mode) || S_ISFIFO(standardOutput.st_mode) ||
+                            S_ISSOCK(standardOutput.st_mode));
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const Output& output = *outputs[i];
     const std::string named = std::string(output.option) + " " + output.path;
@@ -375,12 +381,14 @@ PictureModule OpenPictureModule(const std::filesystem::path& programDir, double 
   auto file = programDir / "libscatrix_picture.so";
   const auto installed = programDir / ".." / "lib" / "scatrix" / "libscatrix_picture.so";
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec) && std::filesystem::exists(installed, ec)) file = installed;
+  if (!std::filesystem::exists(file, ec) && std::filesystem::exists(installed, ec))
+    file = installed;
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
     module.error =
-        std::string("--picture needs the picture module beside the program or in ../lib/scatrix: ") +
+        std::string(
+            "--picture needs the picture module beside the program or in ../lib/scatrix: ") +
         (why ? why : file.string() + " cannot be loaded");
     return module;
   }
@@ -564,8 +572,8 @@ int Main(int argc, char** argv) {
       elapsed.count() > 0 ? static_cast<double>(sim->state.TotalPhotons) / elapsed.count() : 0.0;
 
   if (options.trace && !traceFile.Close()) {
-    return Usage("writing the trace file " + *options.trace + " failed: " +
-                 std::strerror(traceFile.Error()));
+    return Usage("writing the trace file " + *options.trace +
+                 " failed: " + std::strerror(traceFile.Error()));
   }
   // An interrupted run's picture is never put in place, so it is not made.
   if (picture.exporter && Interruption::Signal() == 0) {
@@ -580,8 +588,8 @@ int Main(int argc, char** argv) {
 
   // A signal caught up to here makes the result that of an interrupted run.
   const int interruptedBy = Interruption::Signal();
-  const std::string json = ResultJson(sim->state, form,
-                                     BatchResultMembers{photonsPerSecond, refused, interruptedBy != 0});
+  const std::string json = ResultJson(
+      sim->state, form, BatchResultMembers{photonsPerSecond, refused, interruptedBy != 0});
   std::fwrite(json.data(), 1, json.size(), stdout);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "scatrix-batch: writing the result failed\n");
@@ -604,8 +612,8 @@ int Main(int argc, char** argv) {
   }
   for (Output* output : outputs) {
     if (!output->file.Commit()) {
-      Say(std::string("cannot put ") + output->noun + " " + output->path + " in place: " +
-          std::strerror(errno));
+      Say(std::string("cannot put ") + output->noun + " " + output->path +
+          " in place: " + std::strerror(errno));
       return kUsage;
     }
   }

@@ -17,14 +17,14 @@ namespace scatrix::batch {
 
 // An output file named on the command line, looked at before anything is written to it.
 struct OutputTarget {
-  std::string path;        // as given
-  std::string landing;     // the name the file is put under: `path` with the symbolic links of
-                           // its last part followed
+  std::string path;     // as given
+  std::string landing;  // the name the file is put under: `path` with the symbolic links of
+                        // its last part followed
   bool exists = false;
-  bool inPlace = false;    // written as it is (device, pipe, /dev/fd/N) instead of replaced
+  bool inPlace = false;  // written as it is (device, pipe, /dev/fd/N) instead of replaced
   dev_t device = 0;
   ino_t inode = 0;
-  std::string absolute;    // normalised absolute form of `landing`, for a file not there yet
+  std::string absolute;  // normalised absolute form of `landing`, for a file not there yet
 };
 
 // Whether two targets, or a target and a file that exists, are one file: the same device and
@@ -261,11 +261,10 @@ class OutputFile {
       bool made;
       if (unnamed_) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        made = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(),
-                        AT_SYMLINK_FOLLOW) == 0;
+        made = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
+               0;
       } else {
-        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                     0666);
+        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         made = fd_ >= 0;
       }
       if (made) {

@@ -31,8 +31,8 @@ inline std::string TimeLeft(double seconds) {
   const auto whole = static_cast<long long>(std::ceil(seconds));
   char text[64];
   const long long days = whole / 86400;
-  const int hours = static_cast<int>(whole / 3600 % 24), minutes = static_cast<int>(whole / 60 % 60),
-            secs = static_cast<int>(whole % 60);
+  const int hours = static_cast<int>(whole / 3600 % 24),
+            minutes = static_cast<int>(whole / 60 % 60), secs = static_cast<int>(whole % 60);
   if (days > 0) {
     std::snprintf(text, sizeof text, "%lld d %02d:%02d:%02d", days, hours, minutes, secs);
   } else {

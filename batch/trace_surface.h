@@ -91,9 +91,7 @@ class TraceSurface : public PrimitiveLogSurface {
         line += "],\"text\":";
         AppendJsonString(line, p.text);
         break;
-      case Primitive::Op::Clear:
-        line += ']';
-        break;
+      case Primitive::Op::Clear: line += ']'; break;
     }
     trace_->EndLine();
   }

@@ -70,13 +70,12 @@ int main(int argc, char** argv) {
   Start(sim);
   const double cpu = CpuSeconds() - began;
   const double n = static_cast<double>(sim.state.TotalPhotons);
-  std::printf(
-      "photons=%lld cpu_us_per_photon=%.4f pumps=%lld pumps_per_photon=%.3f "
-      "draws_per_photon=%.3f writes_per_photon=%.3f\n",
-      static_cast<long long>(sim.state.TotalPhotons), 1e6 * cpu / n, pump.pumps - pumps0,
-      static_cast<double>(pump.pumps - pumps0) / n,
-      static_cast<double>(plan.calls + side.calls + chart.calls - calls0) / n,
-      static_cast<double>(Writes(form) - writes0 - 1) / n);
+  std::printf("photons=%lld cpu_us_per_photon=%.4f pumps=%lld pumps_per_photon=%.3f "
+              "draws_per_photon=%.3f writes_per_photon=%.3f\n",
+              static_cast<long long>(sim.state.TotalPhotons), 1e6 * cpu / n, pump.pumps - pumps0,
+              static_cast<double>(pump.pumps - pumps0) / n,
+              static_cast<double>(plan.calls + side.calls + chart.calls - calls0) / n,
+              static_cast<double>(Writes(form) - writes0 - 1) / n);
 
   std::ifstream in(FindMaterialFile(bench::ProgramDir()), std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -116,7 +116,8 @@ class LatencyProbe : public QObject {
  protected:
   void customEvent(QEvent* event) override {
     if (event->type() == StampedEvent::kType) {
-      latenciesMs.push_back(1e3 * (MonotonicSeconds() - static_cast<StampedEvent*>(event)->postedAt));
+      latenciesMs.push_back(1e3 *
+                            (MonotonicSeconds() - static_cast<StampedEvent*>(event)->postedAt));
     }
   }
 };
@@ -124,7 +125,8 @@ class LatencyProbe : public QObject {
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const std::size_t i = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+  const std::size_t i =
+      std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
   return values[i];
 }
 
@@ -186,7 +188,8 @@ int main(int argc, char** argv) {
       std::uniform_int_distribution<int> gapUs(2000, 6000);
       while (running.load()) {
         std::this_thread::sleep_for(std::chrono::microseconds(gapUs(rng)));
-        if (running.load()) QCoreApplication::postEvent(&probe, new StampedEvent(MonotonicSeconds()));
+        if (running.load())
+          QCoreApplication::postEvent(&probe, new StampedEvent(MonotonicSeconds()));
       }
     });
   }
@@ -202,14 +205,13 @@ int main(int argc, char** argv) {
   const double cpuRun = cpuAll - cpu0;
   const long long photons = static_cast<long long>(shell.Sim().state.TotalPhotons);
   const double n = static_cast<double>(photons);
-  std::printf(
-      "photons=%lld platform=%s cpu_us_per_photon=%.4f run_cpu_us_per_photon=%.4f "
-      "run_wall_s=%.3f plan_repaints_per_s=%.1f side_repaints_per_s=%.1f frames=%lld "
-      "startup_ms=%.1f startup_cpu_ms=%.1f vmhwm_kb=%ld maxrss_kb=%ld",
-      photons, qPrintable(QGuiApplication::platformName()), 1e6 * cpuAll / n, 1e6 * cpuRun / n,
-      wall, static_cast<double>(planPaints.paints) / wall,
-      static_cast<double>(sidePaints.paints) / wall, shell.Pump().Frames(), startupMs,
-      startupCpuMs, PeakResidentKb(), MaxRssKb());
+  std::printf("photons=%lld platform=%s cpu_us_per_photon=%.4f run_cpu_us_per_photon=%.4f "
+              "run_wall_s=%.3f plan_repaints_per_s=%.1f side_repaints_per_s=%.1f frames=%lld "
+              "startup_ms=%.1f startup_cpu_ms=%.1f vmhwm_kb=%ld maxrss_kb=%ld",
+              photons, qPrintable(QGuiApplication::platformName()), 1e6 * cpuAll / n,
+              1e6 * cpuRun / n, wall, static_cast<double>(planPaints.paints) / wall,
+              static_cast<double>(sidePaints.paints) / wall, shell.Pump().Frames(), startupMs,
+              startupCpuMs, PeakResidentKb(), MaxRssKb());
   if (mode == "clicks") {
     std::printf(" clicks=%zu click_median_ms=%.3f click_p99_ms=%.3f click_max_ms=%.3f",
                 probe.latenciesMs.size(), Percentile(probe.latenciesMs, 0.5),

@@ -27,7 +27,8 @@ long long StatusKb(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::char_traits<char>::length(key));
+    if (line.rfind(key, 0) == 0)
+      return std::atoll(line.c_str() + std::char_traits<char>::length(key));
   }
   return -1;
 }

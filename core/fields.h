@@ -8,7 +8,18 @@ namespace scatrix {
 // Text7 photoelectric absorptions, Text8 coherent and Text9 incoherent scatterings, Text10
 // transmitted primaries. Text12 the energy of the current photon (keV).
 enum class Field {
-  Text1 = 1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12
+  Text1 = 1,
+  Text2,
+  Text3,
+  Text4,
+  Text5,
+  Text6,
+  Text7,
+  Text8,
+  Text9,
+  Text10,
+  Text11,
+  Text12
 };
 inline constexpr int kFieldCount = 12;
 

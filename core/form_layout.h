@@ -35,9 +35,7 @@ enum class Face {
 };
 
 // A point size of the 96-dpi design as a pixel size.
-constexpr int PointsToPixels(double points) {
-  return static_cast<int>(points * 96.0 / 72.0 + 0.5);
-}
+constexpr int PointsToPixels(double points) { return static_cast<int>(points * 96.0 / 72.0 + 0.5); }
 
 struct TwipsRect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -82,6 +80,7 @@ namespace c = window_colour;
 
 // Every control but the three pictures, in the order the window creates them (after the
 // pictures), which is also their stacking order.
+// clang-format off
 inline constexpr Control kControls[] = {
     {ControlKind::Icon, "Picture4", {6720, 6720, 480, 480}, "", Face::Century, 9, c::kBlack, " ファントム塗りつぶし "},
     {ControlKind::ViewTitle, "Label1_0", {2280, 0, 1995, 345}, " 平面投影図 ", Face::RoundGothic, 12, c::kYellow},
@@ -141,6 +140,7 @@ inline constexpr Control kControls[] = {
     {ControlKind::Button, "Command3", {10200, 10560, 1215, 500}, "Clear", Face::Century, 12, c::kBlack},
     {ControlKind::Button, "Command2", {11640, 10560, 1095, 500}, "Exit", Face::Century, 12, c::kBlack},
 };
+// clang-format on
 
 // A drawing surface of the window: its outer box (border included) in twips, the user
 // coordinates of its inner area, its colours and the face of its texts.
@@ -158,11 +158,13 @@ struct Picture {
 inline constexpr int kPictureBorder = 2;
 
 // Picture1 the plan view, Picture2 the side view, Picture3 the spectrum chart.
+// clang-format off
 inline constexpr Picture kPictures[] = {
     {"Picture1", {120, 360, 6255, 6255}, -2500, -2500, 5000, 5000, c::kDarkGrey, c::kWhite, Face::Times, 14.25},
     {"Picture2", {6480, 360, 6255, 6255}, -2500, -2000, 5000, 5000, c::kDarkGrey, c::kWhite, Face::Times, 14.25},
     {"Picture3", {120, 6720, 6255, 3735}, 0, 0, 6000, 2500, c::kFace, c::kBlack, Face::Times, 11.25},
 };
+// clang-format on
 inline constexpr int kPictureCount = 3;
 
 // Picture 1..3; numbers outside fall back to the spectrum chart.
@@ -212,8 +214,8 @@ inline constexpr CaptionOfField kUnitsOfFields[] = {
 // The order in which Tab goes through the controls: the conditions as they are read, then the
 // controls of a run. The fields left out (the counters and the spectrum's energy, written by the
 // run) take the cursor by a click only.
-inline constexpr const char* kTabChain[] = {"Text1",  "Text2",    "Text3",    "Text4",
-                                            "Text11", "Text6",    "Check1",   "Command1",
+inline constexpr const char* kTabChain[] = {"Text1",    "Text2",    "Text3",  "Text4",
+                                            "Text11",   "Text6",    "Check1", "Command1",
                                             "Command3", "Command2", "Check2"};
 
 // The control of that name, or nullptr.

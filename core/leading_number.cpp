@@ -32,9 +32,9 @@ char NextChar(std::string_view text, std::size_t& at) {
     if (c == 0xEF && c1 == 0xBC) {
       at += 3;
       if (c2 >= 0x90 && c2 <= 0x99) return static_cast<char>('0' + (c2 - 0x90));  // U+FF10..19
-      if (c2 == 0x8B) return '+';                                                  // U+FF0B
-      if (c2 == 0x8D) return '-';                                                  // U+FF0D
-      if (c2 == 0x8E) return '.';                                                  // U+FF0E
+      if (c2 == 0x8B) return '+';                                                 // U+FF0B
+      if (c2 == 0x8D) return '-';                                                 // U+FF0D
+      if (c2 == 0x8E) return '.';                                                 // U+FF0E
       return '\x01';
     }
   }

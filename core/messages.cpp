@@ -58,8 +58,7 @@ constexpr Entry kCatalogue[] = {
      "ファイルが壊れているか、途中で切れています。",
      "{0}, item {1} (line {2}), breaks a rule of the physics data file: the file is damaged or "
      "cut short."},
-    {MessageCode::DataFileUnreadable,
-     "物理データファイルを開けないか、読み込めません。",
+    {MessageCode::DataFileUnreadable, "物理データファイルを開けないか、読み込めません。",
      "The physics data file cannot be opened or read."},
     {MessageCode::DataFileNotRegular,
      "{0} は{1}で、通常のファイルではありません。物理データファイルは通常のファイルでなければなりません。",
@@ -86,14 +85,11 @@ constexpr Entry kCatalogue[] = {
      "QT_SCALE_FACTOR={0} は 0 より大きい有限の数ではないため無視し、画面の倍率でウィンドウを開きます。",
      "QT_SCALE_FACTOR={0} is not a finite number above 0 and is ignored: the window opens at "
      "the screen's own scale."},
-    {MessageCode::BoxSettingRefused,
-     "{0}={1}: 0（オフ）または 1（オン）で指定してください。",
+    {MessageCode::BoxSettingRefused, "{0}={1}: 0（オフ）または 1（オン）で指定してください。",
      "{0}={1}: give 0 (off) or 1 (on)."},
-    {MessageCode::SaveDuringRun,
-     "実行中は保存できません。実行が終わってから保存してください。",
+    {MessageCode::SaveDuringRun, "実行中は保存できません。実行が終わってから保存してください。",
      "Nothing can be saved while a run is under way: save once it has ended."},
-    {MessageCode::SaveFailed,
-     "{0} に保存できませんでした（{1}）。",
+    {MessageCode::SaveFailed, "{0} に保存できませんでした（{1}）。",
      "{0} could not be saved: {1}."},
 };
 
@@ -162,11 +158,10 @@ std::string DataFileFaultText(const DataFileError& error, const std::string& nam
       where = Message{MessageCode::DataFileNotRegular, {name, FileTypeText(error.type, language)}};
       break;
     case DataFileError::Kind::TooLarge:
-      where = Message{MessageCode::DataFileTooLarge,
-                      {name, std::to_string(kMaxDataFileBytes >> 20)}};
+      where =
+          Message{MessageCode::DataFileTooLarge, {name, std::to_string(kMaxDataFileBytes >> 20)}};
       break;
-    case DataFileError::Kind::Unusable:
-      break;
+    case DataFileError::Kind::Unusable: break;
   }
   return MessageText(where, language);
 }

@@ -13,13 +13,13 @@ inline constexpr std::array<std::uint32_t, kPaletteSize> kPaletteRgb = {
 
 // The palette indices the model draws with.
 namespace colour {
-inline constexpr int kBlack = 0;         // chart frame
-inline constexpr int kGrey = 8;          // chart grid
-inline constexpr int kLightGreen = 10;   // track after an incoherent scattering
-inline constexpr int kLightCyan = 11;    // phantom
-inline constexpr int kLightRed = 12;     // primary track, beam outline, histogram bars
-inline constexpr int kLightMagenta = 13; // track after a coherent scattering
-inline constexpr int kWhite = 15;        // scales
+inline constexpr int kBlack = 0;          // chart frame
+inline constexpr int kGrey = 8;           // chart grid
+inline constexpr int kLightGreen = 10;    // track after an incoherent scattering
+inline constexpr int kLightCyan = 11;     // phantom
+inline constexpr int kLightRed = 12;      // primary track, beam outline, histogram bars
+inline constexpr int kLightMagenta = 13;  // track after a coherent scattering
+inline constexpr int kWhite = 15;         // scales
 
 inline constexpr int kPrimaryTrack = kLightRed;
 inline constexpr int kIncoherentTrack = kLightGreen;

@@ -306,8 +306,17 @@ class WidePen {
  public:
   WidePen(Raster& raster, double x0, double y0, double x1, double y1, double width,
           std::uint32_t pixel)
-      : raster_(raster), width_(raster.Width()), height_(raster.Height()), x0_(x0), y0_(y0),
-        x1_(x1), y1_(y1), dx_(x1 - x0), dy_(y1 - y0), r_(width / 2.0), r2_(r_ * r_),
+      : raster_(raster),
+        width_(raster.Width()),
+        height_(raster.Height()),
+        x0_(x0),
+        y0_(y0),
+        x1_(x1),
+        y1_(y1),
+        dx_(x1 - x0),
+        dy_(y1 - y0),
+        r_(width / 2.0),
+        r2_(r_ * r_),
         pixel_(pixel) {}
 
   void Draw() {
@@ -322,8 +331,7 @@ class WidePen {
       for (int k = 0; k < 2; ++k) band[i][k] = RoundHalfAway(corners[i][k] * 64.0) / 64.0;
     }
     // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
-    const double reach =
-        std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
+    const double reach = std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
     const bool settles = reach < kReach && r_ < 64.0;
     // A sample further than 2^-20 above or below every corner lies outside the band: the
     // tests' rounding moves an edge by less than that.
@@ -501,8 +509,7 @@ class WidePen {
   // pixel's centre, or right of its last, is taken there: the bound is the first pixel, or the
   // one past the last, all the same.
   [[gnu::noinline]] void SideRows(Span rows, std::int64_t left, std::int64_t leftStep,
-                                  std::int64_t right, std::int64_t rightStep,
-                                  std::uint32_t edge) {
+                                  std::int64_t right, std::int64_t rightStep, std::uint32_t edge) {
     FixedCrossings crossings{left,
                              leftStep,
                              right,
@@ -540,8 +547,7 @@ class WidePen {
     if (left > right) return true;
     constexpr double kUnit = 0x1p32;
     const int count = right - left + 1;
-    const double margin =
-        slack + (1.0 + count) / kUnit + count * kRoundoff * (1.0 + columnSlope);
+    const double margin = slack + (1.0 + count) / kUnit + count * kRoundoff * (1.0 + columnSlope);
     const auto start = [&](const BandEdge& e, double slope) {
       return e.py + 0.5 + kSampleUp + (0.5 - kSampleLeft - e.px) * slope + left * slope;
     };
@@ -562,10 +568,10 @@ class WidePen {
   // (the first row inside the lower side, the first past the upper side) in fixed point of
   // 32 bits and move by their steps a column. A crossing above the first row's centre, or
   // below the last's, is taken there.
-  [[gnu::noinline]] void ColumnRuns(Span rows, Span columns, std::int64_t top,
-                                    std::int64_t topStep, std::int64_t bottom,
-                                    std::int64_t bottomStep, std::uint32_t edge,
-                                    const BandEdge& lower, const BandEdge& upper) {
+  [[gnu::noinline]] void ColumnRuns(Span rows, Span columns, std::int64_t top, std::int64_t topStep,
+                                    std::int64_t bottom, std::int64_t bottomStep,
+                                    std::uint32_t edge, const BandEdge& lower,
+                                    const BandEdge& upper) {
     FixedCrossings crossings{top,
                              topStep,
                              bottom,
@@ -593,9 +599,9 @@ class WidePen {
     };
     return {FirstHolding(rows.first, rows.last, crossing(lower),
                          [&](int y) { return lower.RowTerm(SampleY(y)) < lowerColumn; }),
-            FirstHolding(rows.first, rows.last, crossing(upper),
-                         [&](int y) { return !(upper.RowTerm(SampleY(y)) < upperColumn); }) -
-                1};
+            FirstHolding(rows.first, rows.last, crossing(upper), [&](int y) {
+              return !(upper.RowTerm(SampleY(y)) < upperColumn);
+            }) - 1};
   }
 
   // The rows between the discs' reaches, where the window is the segment's part within r of
@@ -619,8 +625,7 @@ class WidePen {
                   1};
     }
     return {FirstHolding(top_, bottom_, y1_ + low + 0.5, beforeEnd),
-            FirstHolding(top_, bottom_, y0_ - low + 0.5, [&](int y) { return !pastStart(y); }) -
-                1};
+            FirstHolding(top_, bottom_, y0_ - low + 0.5, [&](int y) { return !pastStart(y); }) - 1};
   }
 
   // True when in each of the rows the window leaves the pixels between the sides whole: its
@@ -751,8 +756,7 @@ void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
   }
 }
 
-void Raster::WideLine(double x0, double y0, double x1, double y1, double width,
-                      std::uint32_t rgb) {
+void Raster::WideLine(double x0, double y0, double x1, double y1, double width, std::uint32_t rgb) {
   WidePen(*this, x0, y0, x1, y1, width, kOpaque | rgb).Draw();
 }
 
@@ -826,8 +830,7 @@ RasterSurface::RasterSurface(const layout::Picture& picture, double scale, Pixel
       order_(order),
       background_(InOrder(picture.background, order)),
       raster_(DeviceEdge(Inner().Right(), scale_) - DeviceEdge(Inner().left, scale_),
-              DeviceEdge(Inner().Bottom(), scale_) - DeviceEdge(Inner().top, scale_),
-              background_),
+              DeviceEdge(Inner().Bottom(), scale_) - DeviceEdge(Inner().top, scale_), background_),
       innerWidth_(Inner().width),
       innerHeight_(Inner().height),
       scaleX_(innerWidth_ / picture.userWidth),

@@ -12,7 +12,7 @@ struct Primitive {
   enum class Op { Line, Box, FilledBox, SetLineWidth, Text, Clear };
   Op op;
   float a = 0, b = 0, c = 0, d = 0;  // coordinates (SetLineWidth: a = width)
-  int colour = -1;                  // palette index, -1 when the primitive has none
+  int colour = -1;                   // palette index, -1 when the primitive has none
   std::string text;
 
   friend bool operator==(const Primitive&, const Primitive&) = default;

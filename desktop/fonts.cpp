@@ -9,11 +9,13 @@
 namespace scatrix {
 
 void InstallDesignFonts() {
-  QFont::insertSubstitutions(kRoundGothic, {QStringLiteral("MotoyaLMaru"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(kRoundGothic,
+                             {QStringLiteral("MotoyaLMaru"), QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(kGothic, {QStringLiteral("IPAGothic")});
   QFont::insertSubstitutions(kTimes, {QStringLiteral("Liberation Serif")});
   QFont::insertSubstitutions(kArial, {QStringLiteral("Liberation Sans")});
-  QFont::insertSubstitutions(kCentury, {QStringLiteral("TeX Gyre Schola"), QStringLiteral("Liberation Serif")});
+  QFont::insertSubstitutions(
+      kCentury, {QStringLiteral("TeX Gyre Schola"), QStringLiteral("Liberation Serif")});
 }
 
 QFont DesignFont(const QString& family, double points) {

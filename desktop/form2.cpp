@@ -61,7 +61,8 @@ xcb_connection_t* X11Connection() {
 // The X server's atom of that name.
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
   const xcb_atom_t atom = reply ? reply->atom : 0;
   std::free(reply);
   return atom;
@@ -69,14 +70,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 // An X11 window's frame as its window manager gives it in _NET_FRAME_EXTENTS (left, right, top,
 // bottom, in device pixels); empty while there is none.
-std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom) {
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                     xcb_atom_t atom) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
   std::optional<QMargins> extents;
   if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
     const auto* side = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    extents = QMargins(static_cast<int>(side[0]), static_cast<int>(side[2]), static_cast<int>(side[1]),
-                       static_cast<int>(side[3]));
+    extents = QMargins(static_cast<int>(side[0]), static_cast<int>(side[2]),
+                       static_cast<int>(side[1]), static_cast<int>(side[3]));
   }
   std::free(reply);
   return extents;
@@ -125,8 +127,10 @@ Form2::Form2(const Translation& words, QWidget* parent) : QWidget(parent, Qt::Wi
 
   const bool english = words.Lang() == Language::English;
   for (const layout::Control& row : layout::kControls) {
-    const bool japaneseFace = row.face == layout::Face::RoundGothic || row.face == layout::Face::Gothic;
-    const QFont font = english && japaneseFace ? DesignFont(kArial, row.points) : DesignFont(row.face, row.points);
+    const bool japaneseFace = row.face == layout::Face::RoundGothic ||
+                              row.face == layout::Face::Gothic;
+    const QFont font = english && japaneseFace ? DesignFont(kArial, row.points)
+                                               : DesignFont(row.face, row.points);
     const QString name = QString::fromLatin1(row.name);
     const QString caption = words.Caption(row.caption);
     const QRect rect = PixelRect(row.twips);
@@ -237,7 +241,8 @@ void Form2::showEvent(QShowEvent* event) {
       FitInto(where->availableGeometry().size().shrunkBy(frame));
     }
     Place(frame);
-    if (xcb_connection_t* x11 = X11Connection()) frameExtentsAtom_ = Atom(x11, "_NET_FRAME_EXTENTS");
+    if (xcb_connection_t* x11 = X11Connection())
+      frameExtentsAtom_ = Atom(x11, "_NET_FRAME_EXTENTS");
     // The first stop of the tab chain takes the focus with its text selected, so that typing
     // replaces the entry.
     QWidget* first = findChild<QWidget*>(QString::fromLatin1(layout::kTabChain[0]));
@@ -259,10 +264,12 @@ void Form2::Place(const QMargins& frame) {
 // window's _NET_FRAME_EXTENTS; the window is placed again by that frame, once.
 bool Form2::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
   if (!framePlaced_ && frameExtentsAtom_ != 0 && eventType == "xcb_generic_event_t" &&
-      (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+      (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
+          XCB_PROPERTY_NOTIFY) {
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
     xcb_connection_t* x11 = X11Connection();
-    if (change->atom == frameExtentsAtom_ && change->state == XCB_PROPERTY_NEW_VALUE && x11 && screen()) {
+    if (change->atom == frameExtentsAtom_ && change->state == XCB_PROPERTY_NEW_VALUE && x11 &&
+        screen()) {
       if (const auto extents = FrameExtents(x11, change->window, frameExtentsAtom_)) {
         framePlaced_ = true;
         Place(InToolkitPixels(*extents, screen()->devicePixelRatio()));

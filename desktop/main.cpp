@@ -54,8 +54,10 @@ void RestartAtAFittingScale(char** originalArgv) {
   double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
   if (!set || !(factor > 0)) factor = 1;
   const QByteArray fitted = QByteArray::number(factor * *fit / ratio, 'f', 3);
-  std::fprintf(stderr, "scatrix: the window does not fit the screen's %dx%d at scale %.2f; it opens at %.2f\n",
-               room.width(), room.height(), ratio, *fit);
+  std::fprintf(
+      stderr,
+      "scatrix: the window does not fit the screen's %dx%d at scale %.2f; it opens at %.2f\n",
+      room.width(), room.height(), ratio, *fit);
   qputenv("QT_SCALE_FACTOR", fitted);
   qputenv(kFitted, "1");
   execv("/proc/self/exe", originalArgv);
@@ -88,7 +90,8 @@ class DisplayOpening {
     qInstallMessageHandler(previous_);
     const std::lock_guard lock(mutex_);
     for (const Held& held : held_) {
-      const QMessageLogContext context(NullIfEmpty(held.file), held.line, NullIfEmpty(held.function), held.category.c_str());
+      const QMessageLogContext context(NullIfEmpty(held.file), held.line,
+                                       NullIfEmpty(held.function), held.category.c_str());
       qt_message_output(held.type, context, held.text);
     }
     held_.clear();
@@ -104,20 +107,24 @@ class DisplayOpening {
     QString text;
   };
 
-  static const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+  static const char* NullIfEmpty(const std::string& text) {
+    return text.empty() ? nullptr : text.c_str();
+  }
 
   // Qt's threads may write messages too.
   static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::lock_guard lock(mutex_);
     if (type != QtFatalMsg) {
-      held_.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+      held_.push_back({type, context.file ? context.file : "",
+                       context.function ? context.function : "",
                        context.category ? context.category : "", context.line, text});
       return;
     }
-    std::string out = "scatrix: " +
-                      scatrix::MessageText(scatrix::Message{scatrix::MessageCode::NoDisplay, {settings_}},
-                                           language_) +
-                      "\n";
+    std::string out =
+        "scatrix: " +
+        scatrix::MessageText(scatrix::Message{scatrix::MessageCode::NoDisplay, {settings_}},
+                             language_) +
+        "\n";
     for (const Held& held : held_) {
       out += "  ";
       if (held.category != "default") out += held.category + ": ";
@@ -144,7 +151,8 @@ int main(int argc, char** argv) try {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const scatrix::WindowOptions options = scatrix::ParseWindowOptions(args);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(), scatrix::WindowUsage().c_str());
+    std::fprintf(stderr, "scatrix: %s\n%s\n", options.error.c_str(),
+                 scatrix::WindowUsage().c_str());
     return 2;
   }
   if (options.help) {

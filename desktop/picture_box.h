@@ -17,8 +17,12 @@ class PictureBox : public QFrame, public DrawingSurface {
   // Picture 1, 2 or 3, drawn at the device pixel ratio of the parent's screen.
   PictureBox(int picture, QWidget* parent);
 
-  void Line(float x1, float y1, float x2, float y2, int colour) override { surface_.Line(x1, y1, x2, y2, colour); }
-  void Box(float x1, float y1, float x2, float y2, int colour) override { surface_.Box(x1, y1, x2, y2, colour); }
+  void Line(float x1, float y1, float x2, float y2, int colour) override {
+    surface_.Line(x1, y1, x2, y2, colour);
+  }
+  void Box(float x1, float y1, float x2, float y2, int colour) override {
+    surface_.Box(x1, y1, x2, y2, colour);
+  }
   void FilledBox(float x1, float y1, float x2, float y2, int colour) override {
     surface_.FilledBox(x1, y1, x2, y2, colour);
   }

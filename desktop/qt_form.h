@@ -13,7 +13,6 @@
 #include "core/messages.h"
 #include "core/ports.h"
 
-
 namespace scatrix {
 
 class Form2;

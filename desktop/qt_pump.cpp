@@ -13,7 +13,9 @@ std::int64_t QtPump::SteadyNs() {
       .count();
 }
 
-void QtPump::SteadySleep(std::int64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+void QtPump::SteadySleep(std::int64_t ns) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+}
 
 QtPump::QtPump(std::function<void()> repaint, NowNs now, SleepNs sleep)
     : repaint_(std::move(repaint)), now_(std::move(now)), sleep_(std::move(sleep)) {}

@@ -81,8 +81,8 @@ bool SaveActions::Save(Kind kind) {
 
 QString SaveActions::AskForFile(Kind kind, const QString& suggested) {
   const bool pictures = kind == Kind::Pictures;
-  QFileDialog dialog(
-      &window_, words_.Caption(pictures ? layout::kSavePicturesCaption : layout::kSaveResultsCaption));
+  QFileDialog dialog(&window_, words_.Caption(pictures ? layout::kSavePicturesCaption
+                                                       : layout::kSaveResultsCaption));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(pictures ? QStringLiteral("PNG (*.png)") : QStringLiteral("JSON (*.json)"));
@@ -101,7 +101,8 @@ bool SaveActions::Write(const QString& path, const std::string& bytes) {
       file.commit()) {
     return true;
   }
-  form_.Report(Message{MessageCode::SaveFailed, {path.toStdString(), file.errorString().toStdString()}});
+  form_.Report(
+      Message{MessageCode::SaveFailed, {path.toStdString(), file.errorString().toStdString()}});
   return false;
 }
 

@@ -44,10 +44,12 @@ Shell::Shell(Clock clock, Language language, QtPump::NowNs pumpNow, QtPump::Slee
     : words_(language),
       window_(words_),
       form_(window_, words_.Lang()),
-      pump_([this] {
-        form_.Flush();
-        for (int picture = 1; picture <= 3; ++picture) window_.Picture(picture)->FlushDrawing();
-      }, std::move(pumpNow), std::move(pumpSleep)),
+      pump_(
+          [this] {
+            form_.Flush();
+            for (int picture = 1; picture <= 3; ++picture) window_.Picture(picture)->FlushDrawing();
+          },
+          std::move(pumpNow), std::move(pumpSleep)),
       sim_(Ports{*window_.Picture(1), *window_.Picture(2), *window_.Picture(3), pump_, form_},
            std::move(clock)),
       gone_(window_, [this] { OnClose(); }),

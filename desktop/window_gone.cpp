@@ -37,7 +37,8 @@ bool WindowGoneWatch::eventFilter(QObject* watched, QEvent* event) {
   if (watched == handle_ && event->type() == QEvent::PlatformSurface &&
       static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
           QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
-    QMetaObject::invokeMethod(this, [this] { Check(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Check(false); }, Qt::QueuedConnection);
   }
   return false;
 }

@@ -41,7 +41,8 @@ std::string SetupOptionWithValue(const SetupOption& option) {
 
 std::string WindowUsage() {
   std::string usage = "usage: scatrix [--lang en|ja] [--clock HH:MM:SS[,HH:MM:SS]]";
-  for (const SetupOption& option : kSetupOptions) usage += " [" + SetupOptionWithValue(option) + "]";
+  for (const SetupOption& option : kSetupOptions)
+    usage += " [" + SetupOptionWithValue(option) + "]";
   return usage + " [--version] [--help]";
 }
 
@@ -64,11 +65,21 @@ std::string WindowHelp() {
 namespace {
 
 // Qt's own options that take a value, and those that stand alone.
-constexpr std::string_view kQtValued[] = {"-platform",      "-platformpluginpath", "-platformtheme",
-                                          "-plugin",        "-qwindowgeometry",    "-qwindowicon",
-                                          "-qwindowtitle",  "-display",            "-geometry",
-                                          "-style",         "-stylesheet",         "-session",
-                                          "-name",          "-title",              "-visual"};
+constexpr std::string_view kQtValued[] = {"-platform",
+                                          "-platformpluginpath",
+                                          "-platformtheme",
+                                          "-plugin",
+                                          "-qwindowgeometry",
+                                          "-qwindowicon",
+                                          "-qwindowtitle",
+                                          "-display",
+                                          "-geometry",
+                                          "-style",
+                                          "-stylesheet",
+                                          "-session",
+                                          "-name",
+                                          "-title",
+                                          "-visual"};
 constexpr std::string_view kQtAlone[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 
 template <std::size_t N>
@@ -87,7 +98,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
     std::string_view arg = args[i];
     std::string_view name = arg;
     std::optional<std::string> value;
-    if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+    if (const std::size_t equals = arg.find('=');
+        arg.starts_with("--") && equals != std::string_view::npos) {
       name = arg.substr(0, equals);
       value = std::string(arg.substr(equals + 1));
     }
@@ -119,8 +131,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
       } else {
         options.clock = *value;
       }
-    } else if (const SetupOption* setup =
-                   name.starts_with("--") ? FindSetupOption(name.substr(2)) : nullptr) {
+    } else if (const SetupOption* setup = name.starts_with("--") ? FindSetupOption(name.substr(2))
+                                                                 : nullptr) {
       if (!takeValue()) {
         options.error = std::string(name) + " needs a value";
       } else if (!options.setup.Take(*setup, *value)) {

@@ -76,7 +76,7 @@ bool MeetsRules(const PhysicsData& d, int rows) {
   if (!(d.PhantomCoefficients[rows][4] > 149.5)) return false;
   // Coefficients, their total and shares as the history computes them from a lookup, at every
   // row and, below a first row above 5 keV, at 5 keV on the line through rows 1 and 2.
-  const auto usable = [](const double (&mu)[4]) {
+  const auto usable = [](const double(&mu)[4]) {
     const double total = (mu[1] + mu[2]) + mu[3];
     if (!(total >= 1e-300)) return false;
     for (int c = 1; c <= 3; ++c) {
@@ -117,10 +117,10 @@ bool MeetsRules(const PhysicsData& d, int rows) {
   // A draw of 0 must give the coherent sampler a momentum transfer that a 5 keV photon can have.
   int i = 2;
   while (i < kGridPoints && 0 >= d.CoherentCumulative[i]) ++i;
-  const double lowestQ = d.MomentumTransferGrid[i - 1] +
-                         (d.MomentumTransferGrid[i] - d.MomentumTransferGrid[i - 1]) *
-                             (0 - d.CoherentCumulative[i - 1]) /
-                             (d.CoherentCumulative[i] - d.CoherentCumulative[i - 1]);
+  const double lowestQ =
+      d.MomentumTransferGrid[i - 1] + (d.MomentumTransferGrid[i] - d.MomentumTransferGrid[i - 1]) *
+                                          (0 - d.CoherentCumulative[i - 1]) /
+                                          (d.CoherentCumulative[i] - d.CoherentCumulative[i - 1]);
   if (!(12.4 * lowestQ / 5 <= 1) || !(lowestQ >= 0)) return false;
   for (const auto* mu : {&d.TargetMu, &d.AluminiumMu, &d.CopperMu}) {
     for (int i = 1; i <= kEnergyBins; ++i) {
@@ -151,7 +151,8 @@ void CheckAccepted(const PhysicsData& d) {
 class FiniteCheckSurface : public scatrix::PrimitiveLogSurface {
  protected:
   void Log(const scatrix::Primitive& p) override {
-    FUZZ_CHECK(std::isfinite(p.a) && std::isfinite(p.b) && std::isfinite(p.c) && std::isfinite(p.d));
+    FUZZ_CHECK(std::isfinite(p.a) && std::isfinite(p.b) && std::isfinite(p.c) &&
+               std::isfinite(p.d));
   }
 };
 
@@ -188,9 +189,12 @@ void RunOnTables(const PhysicsData& d) {
   sim.rng.Fill();
   sim.rng.WarmUp("12:34:56", "12:34:56");
   for (const auto& [field, text] : {std::pair{scatrix::Field::Text1, "100"},
-                                    {scatrix::Field::Text2, "2.5"}, {scatrix::Field::Text3, "1"},
-                                    {scatrix::Field::Text4, "0"}, {scatrix::Field::Text5, "0"},
-                                    {scatrix::Field::Text6, "20"}, {scatrix::Field::Text11, "20"}}) {
+                                    {scatrix::Field::Text2, "2.5"},
+                                    {scatrix::Field::Text3, "1"},
+                                    {scatrix::Field::Text4, "0"},
+                                    {scatrix::Field::Text5, "0"},
+                                    {scatrix::Field::Text6, "20"},
+                                    {scatrix::Field::Text11, "20"}}) {
     form.SetText(field, text);
   }
   const scatrix::StartOutcome outcome = scatrix::Start(sim);

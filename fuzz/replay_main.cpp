@@ -20,7 +20,8 @@ void RunOne(const std::filesystem::path& file) {
     std::fprintf(stderr, "%s: cannot be opened\n", file.string().c_str());
     std::exit(2);
   }
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
   // A heap copy of exactly the file's size, so an over-read is caught by AddressSanitizer.
   std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
   LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());

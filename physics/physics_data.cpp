@@ -86,10 +86,8 @@ class MaterialFileReader {
                  Describe(what));
       }
       case DataItemReader::Status::EmptyItem:
-        Fail(item.number, item.line,
-             "an empty item is not a number; expected " + Describe(what));
-      case DataItemReader::Status::Item:
-        break;
+        Fail(item.number, item.line, "an empty item is not a number; expected " + Describe(what));
+      case DataItemReader::Status::Item: break;
     }
     Value value{0.0, item};
     switch (ParseDataNumber(item.text, value.number)) {
@@ -97,8 +95,7 @@ class MaterialFileReader {
         Refuse(value, Quote(item.text) + " is not a number; expected " + Describe(what));
       case NumberStatus::NotFinite:
         Refuse(value, Quote(item.text) + " is not a finite number; expected " + Describe(what));
-      case NumberStatus::Ok:
-        break;
+      case NumberStatus::Ok: break;
     }
     return value;
   }
@@ -108,7 +105,8 @@ class MaterialFileReader {
   // so before the rule that the cut number happens to break.
   [[noreturn]] void Refuse(const Value& value, const std::string& rule) const {
     const std::string_view item = value.item.text;
-    const bool cutInside = !item.empty() && item.data() + item.size() == text_.data() + text_.size();
+    const bool cutInside = !item.empty() &&
+                           item.data() + item.size() == text_.data() + text_.size();
     if (cutInside && itemsWanted_ > 0 && value.item.number < itemsWanted_) {
       Fail(value.item.number, value.item.line,
            "the file ends early, in this item (it looks truncated; " +
@@ -155,36 +153,38 @@ void ReadRowCount(MaterialFileReader& file, int& rows) {
   rows = static_cast<int>(n.number);
 }
 
-const char* const kCoefficientNames[] = {
-    nullptr, "the coherent coefficient of phantom row %d",
-    "the incoherent coefficient of phantom row %d",
-    "the photoelectric coefficient of phantom row %d"};
+const char* const kCoefficientNames[] = {nullptr, "the coherent coefficient of phantom row %d",
+                                         "the incoherent coefficient of phantom row %d",
+                                         "the photoelectric coefficient of phantom row %d"};
 const char* const kColumnNames[] = {nullptr, "coherent", "incoherent", "photoelectric"};
 
 // The three coefficients of one energy as the photon history uses them: their total, each one's
 // share of it. `where` names the energy ("phantom row 3", "5 keV (extended from rows 1 and 2)");
 // a broken limit is reported at the item of the coefficient concerned, cells[column].
-void CheckCoefficientSet(MaterialFileReader& file, const double (&mu)[4], const Value* const (&cells)[4],
-                         const std::string& where) {
+void CheckCoefficientSet(MaterialFileReader& file, const double (&mu)[4],
+                         const Value* const (&cells)[4], const std::string& where) {
   for (int column = 1; column <= 3; ++column) {
     if (!(mu[column] > 0 && mu[column] <= kMaxPhantomCoefficient)) {
-      file.Refuse(*cells[column], "phantom coefficients must lie above 0 and at most 1e9 per cm; the " +
-                                      std::string(kColumnNames[column]) + " coefficient at " +
-                                      where + " is " + Number(mu[column]));
+      file.Refuse(*cells[column],
+                  "phantom coefficients must lie above 0 and at most 1e9 per cm; the " +
+                      std::string(kColumnNames[column]) + " coefficient at " + where + " is " +
+                      Number(mu[column]));
     }
   }
   const double total = (mu[1] + mu[2]) + mu[3];
   if (!(total >= kMinPhantomTotal)) {
     file.Refuse(*cells[3], "the three phantom coefficients must add up to at least 1e-300 per cm; "
-                           "at " + where + " they add up to " + Number(total));
+                           "at " +
+                               where + " they add up to " + Number(total));
   }
   for (int column = 1; column <= 3; ++column) {
     const double share = mu[column] / total;
     if (!(share >= kMinPhantomShare)) {
       file.Refuse(*cells[column], "each phantom coefficient must be at least 1e-300 of the three's "
-                                  "total; at " + where + " the " + kColumnNames[column] +
-                                      " coefficient " + Number(mu[column]) + " is " +
-                                      Number(share) + " of " + Number(total) + " per cm");
+                                  "total; at " +
+                                      where + " the " + kColumnNames[column] + " coefficient " +
+                                      Number(mu[column]) + " is " + Number(share) + " of " +
+                                      Number(total) + " per cm");
     }
   }
 }
@@ -206,14 +206,14 @@ void ReadPhantomRows(MaterialFileReader& file, int rows, PhysicsData& data) {
                               std::to_string(r) + " has " + Text(energy) + " MeV");
     }
     if (r > 1 && !(row[4] > data.PhantomCoefficients[r - 1][4])) {
-      file.Refuse(energy, "phantom energies must rise strictly; " + Text(energy) +
-                              " MeV follows " + Text(previous) + " MeV");
+      file.Refuse(energy, "phantom energies must rise strictly; " + Text(energy) + " MeV follows " +
+                              Text(previous) + " MeV");
     }
     // The lookup divides by the difference of the logarithms of neighbouring row energies.
     if (r > 1 && !(std::log(row[4]) - std::log(data.PhantomCoefficients[r - 1][4]) > 0)) {
       file.Refuse(energy, "phantom energies must rise by more than the rounding of their "
-                          "logarithms; " + Text(energy) + " MeV follows " + Text(previous) +
-                              " MeV");
+                          "logarithms; " +
+                              Text(energy) + " MeV follows " + Text(previous) + " MeV");
     }
     if (r == rows && !(row[4] > HighestPhotonEnergy)) {
       file.Refuse(energy, "the last phantom energy must lie above 149.5 keV; row " +
@@ -232,9 +232,10 @@ void ReadPhantomRows(MaterialFileReader& file, int rows, PhysicsData& data) {
       }
       if (!(cells[column].number <= kMaxPhantomCoefficient)) {
         file.Refuse(cells[column], "phantom coefficients must lie above 0 and at most 1e9 per cm; "
-                                   "the " + std::string(kColumnNames[column]) +
-                                       " coefficient at phantom row " + std::to_string(r) +
-                                       " is " + Text(cells[column]));
+                                   "the " +
+                                       std::string(kColumnNames[column]) +
+                                       " coefficient at phantom row " + std::to_string(r) + " is " +
+                                       Text(cells[column]));
       }
     }
     CheckCoefficientSet(file, mu, cellRefs, "phantom row " + std::to_string(r));
@@ -276,15 +277,17 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
     }
     if (r == 1 && !(grid[1] < LowestGridTop)) {
       file.Refuse(x, "the momentum-transfer grid must start below 5/12.4 = 0.4032 per angstrom; "
-                     "it starts at " + Text(x));
+                     "it starts at " +
+                         Text(x));
     }
     if (r > 1 && !(grid[r] > grid[r - 1])) {
       file.Refuse(x, "the momentum-transfer grid must rise strictly; " + Text(x) + " follows " +
                          previousX + at);
     }
     if (r == kGridPoints && !(grid[r] >= 10)) {
-      file.Refuse(x, "the momentum-transfer grid must reach 10 per angstrom at point 45; it ends at " +
-                         Text(x));
+      file.Refuse(x,
+                  "the momentum-transfer grid must reach 10 per angstrom at point 45; it ends at " +
+                      Text(x));
     }
     previousX = Text(x);
 
@@ -301,7 +304,8 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
     }
     if (r == 2 && coherent[2] == coherent[1] && coherent[2] > 0) {
       file.Refuse(c, "the coherent cumulative table must not start with two equal values above 0; "
-                     "points 1 and 2 are both " + Text(c));
+                     "points 1 and 2 are both " +
+                         Text(c));
     }
     if (r == kGridPoints && !(coherent[r] > 0)) {
       file.Refuse(c, "the coherent cumulative table must end above 0 at point 45; it ends at " +
@@ -317,14 +321,14 @@ void ReadScatteringTables(MaterialFileReader& file, PhysicsData& data) {
       if (!(lowestQ < LowestGridTop)) {
         file.Refuse(c, "the coherent cumulative table must give momentum transfers below 5/12.4 "
                        "= 0.4032 per angstrom; its first rise, up to point " +
-                       std::to_string(r) + ", starts at x = " + Number(lowestQ));
+                           std::to_string(r) + ", starts at x = " + Number(lowestQ));
       }
       // The sampler tests only x against its upper end; a negative x would carry the cosine of
       // the angle below -1.
       if (!(lowestQ >= 0)) {
         file.Refuse(c, "the coherent cumulative table must not give momentum transfers below 0; "
-                       "its first rise, up to point " + std::to_string(r) + ", starts at x = " +
-                       Number(lowestQ));
+                       "its first rise, up to point " +
+                           std::to_string(r) + ", starts at x = " + Number(lowestQ));
       }
     }
     previousC = Text(c);
@@ -370,12 +374,10 @@ void ReadPhysicsData(std::string_view text, std::string_view fileName, PhysicsDa
   file.Read({"the second header number"});
   ReadPhantomRows(file, rows, data);
   ReadScatteringTables(file, data);
-  ReadAttenuation(file, "the number before TargetMu entry %d", "TargetMu entry %d",
-                  data.TargetMu);
+  ReadAttenuation(file, "the number before TargetMu entry %d", "TargetMu entry %d", data.TargetMu);
   ReadAttenuation(file, "the number before AluminiumMu entry %d", "AluminiumMu entry %d",
                   data.AluminiumMu);
-  ReadAttenuation(file, "the number before CopperMu entry %d", "CopperMu entry %d",
-                  data.CopperMu);
+  ReadAttenuation(file, "the number before CopperMu entry %d", "CopperMu entry %d", data.CopperMu);
   data.PhantomRows = rows;
   out = data;
 }
@@ -465,7 +467,8 @@ void LoadPhysicsData(PhysicsData& data, Rng& rng, const Clock& clock,
   if (::fstat(in.fd, &opened) != 0) {
     throw DataFileError(Printable(name) + ": cannot be read: " + Reason(errno));
   }
-  if (!S_ISREG(opened.st_mode)) throw DataFileError::NotRegularFile(name, TypeOfMode(opened.st_mode));
+  if (!S_ISREG(opened.st_mode))
+    throw DataFileError::NotRegularFile(name, TypeOfMode(opened.st_mode));
   if (static_cast<std::uintmax_t>(opened.st_size) > kMaxDataFileBytes) RefuseAsTooLarge(name);
 
   // The size read decides: a file may grow after it was looked at.

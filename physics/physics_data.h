@@ -16,9 +16,9 @@ namespace scatrix {
 inline constexpr double Pi = 3.141592;
 
 // Table sizes of material.dat, and of every array indexed by an energy bin.
-inline constexpr int kPhantomRows = 37;   // rows of the phantom coefficient table, at most
-inline constexpr int kGridPoints = 45;    // points of the momentum-transfer grid
-inline constexpr int kEnergyBins = 300;   // bin i is the photon energy 0.5 * i keV
+inline constexpr int kPhantomRows = 37;  // rows of the phantom coefficient table, at most
+inline constexpr int kGridPoints = 45;   // points of the momentum-transfer grid
+inline constexpr int kEnergyBins = 300;  // bin i is the photon energy 0.5 * i keV
 
 // The physical tables of material.dat, constant after start-up. Arrays are 1-based like the
 // rows, grid points and energy bins they hold (slot 0 unused). Every table is as the reader
@@ -45,9 +45,9 @@ inline constexpr std::size_t kMaxDataFileBytes = std::size_t{64} << 20;
 // What a name leads to once its symbolic links are followed, as far as a data file is concerned.
 enum class FileType {
   Regular,
-  Missing,        // nothing of that name, not even a symbolic link
+  Missing,  // nothing of that name, not even a symbolic link
   Folder,
-  Pipe,           // a named pipe (FIFO)
+  Pipe,  // a named pipe (FIFO)
   Socket,
   Device,         // a character or block device
   LinkLoop,       // symbolic links that lead round in a loop, or too many of them

@@ -4,9 +4,8 @@
 
 namespace scatrix {
 
-TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                      double tAl, double tCu, BinValues& spectrum,
-                                      BinValues& cdf) {
+TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh, double tAl,
+                                      double tCu, BinValues& spectrum, BinValues& cdf) {
   TubeSpectrumBuild build;
   // Thomson-Whiddington constant of tungsten at this voltage, keV^2 cm^2/g.
   const double C = 141766 + 12157 * V - 111.046 * (V * V) + 0.552536 * (V * V * V) -
@@ -25,8 +24,8 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
     double T = E;
     do {
       const double r = E / T;
-      const double B = 0.503 - 0.94597 * r + 0.1553 * (r * r) + 1.1632 * (r * r * r) -
-                       0.6818 * (r * r * r * r);
+      const double B =
+          0.503 - 0.94597 * r + 0.1553 * (r * r) + 1.1632 * (r * r * r) - 0.6818 * (r * r * r * r);
       const double d = cot * (V * V - T * T) / (19.3 * C);
       sum = sum + std::exp(-data.TargetMu[i] * d) * B * (1 + T / 511);
       T = T + 0.5;
@@ -68,9 +67,9 @@ TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double 
   return build;
 }
 
-std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                         double tAl, double tCu, BinValues& Spectrum,
-                                         BinValues& SpectrumCdf, int& SpectrumBins) {
+std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, double tInh, double tAl,
+                                         double tCu, BinValues& Spectrum, BinValues& SpectrumCdf,
+                                         int& SpectrumBins) {
   if (!(V >= 5)) return Message{MessageCode::TubeVoltageTooLow};
 
   BinValues spectrum = Spectrum;
@@ -88,7 +87,8 @@ std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, doub
     // Nothing at all left at 5 keV and above, or a share too small for the energy search.
     double above = 0;
     for (int k = 10; k <= build.n; ++k) above = above + spectrum[k];
-    return Message{above == 0 ? MessageCode::SpectrumBelowCutoff : MessageCode::FiltersLeaveTooLittle};
+    return Message{above == 0 ? MessageCode::SpectrumBelowCutoff
+                              : MessageCode::FiltersLeaveTooLittle};
   }
 
   Spectrum = spectrum;

@@ -16,9 +16,9 @@ using BinValues = std::array<double, kEnergyBins + 1>;
 // Spectrum and SpectrumCdf and taken over, with its last bin in SpectrumBins, only when a photon
 // of at least 5 keV can be drawn from it; otherwise the three stay as they were and the reason
 // is returned.
-std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                         double tAl, double tCu, BinValues& Spectrum,
-                                         BinValues& SpectrumCdf, int& SpectrumBins);
+std::optional<Message> BuildTubeSpectrum(const PhysicsData& data, double V, double tInh, double tAl,
+                                         double tCu, BinValues& Spectrum, BinValues& SpectrumCdf,
+                                         int& SpectrumBins);
 
 // What one evaluation of the tube model produced besides the two arrays.
 struct TubeSpectrumBuild {
@@ -31,8 +31,7 @@ struct TubeSpectrumBuild {
 // a tungsten target at 12 degrees, the K lines above 70 kV, filtration, normalisation and the
 // cumulative sum. Writes bins 2..n of both arrays and nothing else; when S2 is not a positive
 // finite number the bins hold the unnormalised filtered values.
-TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh,
-                                      double tAl, double tCu, BinValues& spectrum,
-                                      BinValues& cdf);
+TubeSpectrumBuild ComputeTubeSpectrum(const PhysicsData& data, double V, double tInh, double tAl,
+                                      double tCu, BinValues& spectrum, BinValues& cdf);
 
 }  // namespace scatrix

@@ -17,9 +17,14 @@ void ResetSpectrumChart(DrawingSurface& chart) {
     float x, y;
   };
   static constexpr Label kLabels[] = {
-      {"0", 1000, 2120},       {"50", 2450, 2120},    {"100", 3900, 2120},
-      {"150", 5400, 2120},     {"Photon energy in keV", 3500, 2250},
-      {"Relative", 200, 500},  {"Photon", 230, 700},  {"number", 260, 900},
+      {"0", 1000, 2120},
+      {"50", 2450, 2120},
+      {"100", 3900, 2120},
+      {"150", 5400, 2120},
+      {"Photon energy in keV", 3500, 2250},
+      {"Relative", 200, 500},
+      {"Photon", 230, 700},
+      {"number", 260, 900},
   };
   for (const Label& label : kLabels) chart.Text(label.x, label.y, label.text);
 
@@ -35,8 +40,6 @@ bool DrawEnergyBar(DrawingSurface& chart, int bin, std::int64_t count) {
   return true;
 }
 
-void RedrawSpectrumFrame(DrawingSurface& chart) {
-  chart.Box(1000, 99, 5500, 2103, colour::kBlack);
-}
+void RedrawSpectrumFrame(DrawingSurface& chart) { chart.Box(1000, 99, 5500, 2103, colour::kBlack); }
 
 }  // namespace scatrix

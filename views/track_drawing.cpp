@@ -24,8 +24,7 @@ void DrawTrackLeg(DrawingSurface& plan, DrawingSurface& side, double x, double y
   }
 }
 
-std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, double y2,
-                                          double z2) {
+std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, double y2, double z2) {
   if (p.sinPhi * p.cosTheta * p.cosPhi * p.sinTheta == 0) return std::nullopt;
   ExitRayEnds ends;
 
@@ -50,13 +49,17 @@ std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, doubl
       ye = p.y + p.sinPhi * p.sinTheta * t;
     };
     if (p.cosPhi >= 0 && p.sinPhi <= 0) {
-      if (xTop <= 25) endOnY(-25); else endOnX(25);
+      if (xTop <= 25) endOnY(-25);
+      else endOnX(25);
     } else if (p.cosPhi <= 0 && p.sinPhi <= 0) {
-      if (xTop >= -25) endOnY(-25); else endOnX(-25);
+      if (xTop >= -25) endOnY(-25);
+      else endOnX(-25);
     } else if (p.cosPhi <= 0 && p.sinPhi >= 0) {
-      if (xBottom >= -25) endOnY(25); else endOnX(-25);
+      if (xBottom >= -25) endOnY(25);
+      else endOnX(-25);
     } else {
-      if (xBottom <= 25) endOnY(25); else endOnX(25);
+      if (xBottom <= 25) endOnY(25);
+      else endOnX(25);
     }
     // The plan view shows the ray only down to a depth of 30 cm; rays going up are not cut.
     const double ze = p.z + p.cosTheta * t;
@@ -89,13 +92,17 @@ std::optional<ExitRayEnds> ComputeExitRay(const PhotonState& p, double x2, doubl
       ze = p.z + p.cosTheta * t;
     };
     if (p.cosTheta <= 0 && p.cosPhi >= 0) {
-      if (xUp <= 25) endOnZ(-20); else endOnX(25);
+      if (xUp <= 25) endOnZ(-20);
+      else endOnX(25);
     } else if (p.cosTheta <= 0 && p.cosPhi <= 0) {
-      if (xUp >= -25) endOnZ(-20); else endOnX(-25);
+      if (xUp >= -25) endOnZ(-20);
+      else endOnX(-25);
     } else if (p.cosTheta >= 0 && p.cosPhi <= 0) {
-      if (xDown >= -25) endOnZ(30); else endOnX(-25);
+      if (xDown >= -25) endOnZ(30);
+      else endOnX(-25);
     } else {
-      if (xDown <= 25) endOnZ(30); else endOnX(25);
+      if (xDown <= 25) endOnZ(30);
+      else endOnX(25);
     }
     ends.sideX = xe;
     ends.sideZ = ze;

@@ -72,12 +72,9 @@ const char* FaceCss(layout::Face face, Language language) {
   switch (face) {
     case layout::Face::RoundGothic:
       return "'HG丸ｺﾞｼｯｸM-PRO', 'MotoyaLMaru', 'IPAGothic', sans-serif";
-    case layout::Face::Gothic:
-      return "'ＭＳ ゴシック', 'IPAGothic', monospace";
-    case layout::Face::Times:
-      return "'Times New Roman', 'Liberation Serif', serif";
-    case layout::Face::Century:
-      return "'Century', 'TeX Gyre Schola', 'Liberation Serif', serif";
+    case layout::Face::Gothic: return "'ＭＳ ゴシック', 'IPAGothic', monospace";
+    case layout::Face::Times: return "'Times New Roman', 'Liberation Serif', serif";
+    case layout::Face::Century: return "'Century', 'TeX Gyre Schola', 'Liberation Serif', serif";
   }
   return "serif";
 }
@@ -161,10 +158,9 @@ void BuildPage(Language language, const RasterSurface* pictures[]) {
     page::DescribeField(pair.field, pair.caption);
   }
   for (const layout::PanelLine& row : layout::kPanelLines) {
-    page::AddControl("line", row.name, layout::TwipsToPixels(row.x1),
-                     layout::TwipsToPixels(row.y1), layout::TwipsToPixels(row.x2),
-                     layout::TwipsToPixels(row.y2), "", "", 0, static_cast<int>(row.colour),
-                     nullptr);
+    page::AddControl("line", row.name, layout::TwipsToPixels(row.x1), layout::TwipsToPixels(row.y1),
+                     layout::TwipsToPixels(row.x2), layout::TwipsToPixels(row.y2), "", "", 0,
+                     static_cast<int>(row.colour), nullptr);
   }
 }
 
@@ -233,9 +229,7 @@ class WebApp {
         Clear(sim_);
         Present();
         break;
-      case page::EventKind::Exit:
-        Exit(sim_);
-        break;
+      case page::EventKind::Exit: Exit(sim_); break;
       case page::EventKind::Edit:
         if (event.slot >= 1 && event.slot <= kFieldCount) {
           form_.Edited(FieldAt(event.slot), event.text);
@@ -252,8 +246,7 @@ class WebApp {
       case page::EventKind::SaveResults:
         if (MaySave()) SaveResults();
         break;
-      case page::EventKind::None:
-        break;
+      case page::EventKind::None: break;
     }
   }
 

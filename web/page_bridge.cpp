@@ -138,9 +138,7 @@ std::string TextOfPage(PageText which) {
 
 }  // namespace
 
-Language AskedLanguage() {
-  return JsLanguageIsEnglish() ? Language::English : Language::Japanese;
-}
+Language AskedLanguage() { return JsLanguageIsEnglish() ? Language::English : Language::Japanese; }
 
 std::string ClockSetting() { return TextOfPage(kClock); }
 
@@ -165,9 +163,8 @@ void AddControl(const char* kind, const char* name, int left, int top, int width
   JsAddControl(kind, name, left, top, width, height, caption, face, pixels, colour, tooltip);
 }
 
-void AddPicture(int picture, int left, int top, int width, int height, int border,
-                int deviceWidth, int deviceHeight, double scale, int background, int text,
-                const char* font) {
+void AddPicture(int picture, int left, int top, int width, int height, int border, int deviceWidth,
+                int deviceHeight, double scale, int background, int text, const char* font) {
   JsAddPicture(picture, left, top, width, height, border, deviceWidth, deviceHeight, scale,
                background, text, font);
 }

@@ -47,13 +47,11 @@ void SetSize(int width, int height);
 // box, caption, face, font size in pixels, colour (0xRRGGBB) and tooltip (none when null). A
 // "line" of the panel frame gives its two ends (x1, y1, x2, y2) in place of the box.
 void AddControl(const char* kind, const char* name, int left, int top, int width, int height,
-                const char* caption, const char* face, int pixels, int colour,
-                const char* tooltip);
+                const char* caption, const char* face, int pixels, int colour, const char* tooltip);
 // Picture n: its outer box, border, the raster's size in device pixels and its device pixels
 // per CSS pixel, the background and text colours (0xRRGGBB) and the CSS font of its texts.
-void AddPicture(int picture, int left, int top, int width, int height, int border,
-                int deviceWidth, int deviceHeight, double scale, int background, int text,
-                const char* font);
+void AddPicture(int picture, int left, int top, int width, int height, int border, int deviceWidth,
+                int deviceHeight, double scale, int background, int text, const char* font);
 // Moves a caption so that it ends `gap` pixels before its field.
 void EndCaptionAt(const char* caption, const char* field, int gap);
 // Tab goes through the named fields in their order.

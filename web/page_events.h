@@ -8,7 +8,14 @@ namespace scatrix::web::page {
 // are numbered for both sides here: make_event_kinds.py writes them into the page's
 // event_kinds.js, so every kind needs its number written out.
 enum class EventKind {
-  None = 0, Start = 1, Clear = 2, Exit = 3, Edit = 4, Check = 5, SavePictures = 6, SaveResults = 7
+  None = 0,
+  Start = 1,
+  Clear = 2,
+  Exit = 3,
+  Edit = 4,
+  Check = 5,
+  SavePictures = 6,
+  SaveResults = 7
 };
 
 struct Event {

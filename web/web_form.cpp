@@ -21,9 +21,7 @@ void WebForm::SetChecked(Check box, bool checked) {
   page::SetChecked(Slot(box), checked);
 }
 
-void WebForm::Report(const Message& message) {
-  page::Report(MessageText(message, language_));
-}
+void WebForm::Report(const Message& message) { page::Report(MessageText(message, language_)); }
 
 void WebForm::Hide() { page::HideForm(); }
 

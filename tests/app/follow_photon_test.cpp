@@ -58,6 +58,7 @@ struct HistoryRow {
 TEST(FollowPhoton, OutcomesOfWholeHistories) {
   // Incoherent draws that scatter straight on (eta = 1, T = 0, S test passed): energy kept.
   // 16000, 8192, 0, 0 instead scatters through about 90 degrees.
+  // clang-format off
   const HistoryRow rows[] = {
       {"thickness 0: a transmitted primary", AlongZ(100, 0, 0, 0), 0, {8192, kPhoto}, "T", 100,
        12, 1, 0},
@@ -88,6 +89,7 @@ TEST(FollowPhoton, OutcomesOfWholeHistories) {
        {8192, kCoherent, 0, 0, 0, 8192, kIncoherent, 16000, 0, 0, 0, 0, 8192, kPhoto}, "CI", 100,
        10, 2, kPath + kPath},
   };
+  // clang-format on
   for (const HistoryRow& row : rows) {
     TestSim t(testing::FlatData());
     t.sim.state.PhantomThickness = row.thickness;
@@ -152,8 +154,8 @@ std::optional<PhysicsData> TablesWithThresholdOnDraw(int k, bool coherentThresho
   for (int step = 0; step < 4096; ++step, v = std::nextafter(v, 1e9)) {
     data.PhantomCoefficients[2][coherentThreshold ? 1 : 3] = v;
     const AttenuationCoefficients mu = testing::ReferenceLookupAttenuation(data, 10);
-    const double threshold =
-        coherentThreshold ? (mu.photoelectric + mu.coherent) / mu.total : mu.photoelectric / mu.total;
+    const double threshold = coherentThreshold ? (mu.photoelectric + mu.coherent) / mu.total
+                                               : mu.photoelectric / mu.total;
     if (threshold == Draw(k)) return data;
   }
   return std::nullopt;

@@ -25,15 +25,17 @@ TEST(Load, GivesTheWindowItsDefaults) {
   const struct {
     int field;
     const char* text;
-  } rows[] = {{1, "100"}, {2, "2.5"}, {3, "1"},  {4, "0"},   {5, "0"},  {6, "100"},
-              {7, "0"},   {8, "0"},   {9, "0"},  {10, "0"},  {11, "20"}, {12, ""}};
-  for (const auto& row : rows) EXPECT_EQ(w.form.GetText(FieldAt(row.field)), row.text) << "Text" << row.field;
+  } rows[] = {{1, "100"}, {2, "2.5"}, {3, "1"}, {4, "0"},  {5, "0"},   {6, "100"},
+              {7, "0"},   {8, "0"},   {9, "0"}, {10, "0"}, {11, "20"}, {12, ""}};
+  for (const auto& row : rows)
+    EXPECT_EQ(w.form.GetText(FieldAt(row.field)), row.text) << "Text" << row.field;
   EXPECT_FALSE(w.form.IsChecked(Check::Check1)) << "Slow";
   EXPECT_TRUE(w.form.IsChecked(Check::Check2)) << "phantom fill";
   EXPECT_EQ(w.form.writes[12], 0) << "Text12 is left alone";
 
   const RunState& s = w.sim.state;
-  EXPECT_EQ(s.TotalPhotons + s.PhotoCount + s.CoherentCount + s.IncoherentCount + s.TransmittedCount, 0);
+  EXPECT_EQ(
+      s.TotalPhotons + s.PhotoCount + s.CoherentCount + s.IncoherentCount + s.TransmittedCount, 0);
   for (int i = 0; i <= 300; ++i) EXPECT_EQ(s.EnergyHistogram[i], 0) << "bin " << i;
 
   // Both views plain; the chart is exactly the empty chart.
@@ -164,8 +166,10 @@ TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {
   }
   EXPECT_TRUE(w.form.IsChecked(Check::Check1));
   EXPECT_FALSE(w.form.IsChecked(Check::Check2));
-  for (int field : {5, 7, 8, 9, 10}) EXPECT_EQ(w.form.GetText(FieldAt(field)), "0") << "Text" << field;
-  EXPECT_EQ(s.TotalPhotons + s.PhotoCount + s.CoherentCount + s.IncoherentCount + s.TransmittedCount, 0);
+  for (int field : {5, 7, 8, 9, 10})
+    EXPECT_EQ(w.form.GetText(FieldAt(field)), "0") << "Text" << field;
+  EXPECT_EQ(
+      s.TotalPhotons + s.PhotoCount + s.CoherentCount + s.IncoherentCount + s.TransmittedCount, 0);
   for (int i = 1; i <= 300; ++i) EXPECT_EQ(s.EnergyHistogram[i], 0) << "bin " << i;
   EXPECT_EQ(s.EnergyHistogram[0], 9) << "bin 0 is no energy of a photon";
   EXPECT_EQ(s.Spectrum, spectrumBefore);
@@ -177,8 +181,8 @@ TEST(Clear, WipesPicturesAndCountersAndLeavesTheInputsAlone) {
   RecordingSurface chartAlone;
   ResetSpectrumChart(chartAlone);
   EXPECT_EQ(testing::Since(w.picture3, chartFrom),
-            testing::Join({{Primitive{Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}},
-                           chartAlone.primitives}));
+            testing::Join(
+                {{Primitive{Primitive::Op::Clear, 0, 0, 0, 0, -1, {}}}, chartAlone.primitives}));
 }
 
 TEST(Start, ReadsTheCheckBoxesIntoTheRunState) {
@@ -211,7 +215,16 @@ TEST(Start, BuildsTheSpectrumFromTheTubeEntries) {
       {"at 150 capped", "150", "2.5", "1", "0", {}, "149.5", 149.5, 2.5, 1, 0},
       {"at 200 capped", "200", "0", "0", "0.1", {}, "149.5", 149.5, 0, 0, 0.1},
       {"149.9 not capped", "149.9", "2.5", "1", "0", {}, "149.9", 149.9, 2.5, 1, 0},
-      {"full-width digits and units", "８０ kV", " 3mm", "0.5", "0.25", {}, "８０ kV", 80, 3, 0.5,
+      {"full-width digits and units",
+       "８０ kV",
+       " 3mm",
+       "0.5",
+       "0.25",
+       {},
+       "８０ kV",
+       80,
+       3,
+       0.5,
        0.25},
       {"not a number", "abc", "2.5", "1", "0", MessageCode::TubeVoltageTooLow, "abc", 0, 2.5, 1, 0},
       {"capped, then absorbed", "200", "2.5", "50000", "0", MessageCode::FiltersAbsorbAll, "149.5",
@@ -223,13 +236,14 @@ TEST(Start, BuildsTheSpectrumFromTheTubeEntries) {
     w.form.SetText(Field::Text6, "0");
     ASSERT_EQ(Start(w.sim), StartOutcome::Ran);
     RunState expected = w.sim.state;
-    const auto expectedRefusal =
-        BuildTubeSpectrum(w.sim.data, row.kV, 0.1 * row.inherent, 0.1 * row.aluminium,
-                          0.1 * row.copper, expected.Spectrum, expected.SpectrumCdf,
-                          expected.SpectrumBins);
+    const auto expectedRefusal = BuildTubeSpectrum(
+        w.sim.data, row.kV, 0.1 * row.inherent, 0.1 * row.aluminium, 0.1 * row.copper,
+        expected.Spectrum, expected.SpectrumCdf, expected.SpectrumBins);
     ASSERT_EQ(expectedRefusal.has_value(), row.refusal.has_value());
-    for (const auto& [field, text] : {std::pair{Field::Text1, row.text1}, {Field::Text2, row.text2},
-                                      {Field::Text3, row.text3}, {Field::Text4, row.text4}}) {
+    for (const auto& [field, text] : {std::pair{Field::Text1, row.text1},
+                                      {Field::Text2, row.text2},
+                                      {Field::Text3, row.text3},
+                                      {Field::Text4, row.text4}}) {
       w.form.SetText(field, text);
     }
 

@@ -46,7 +46,8 @@ int ChildWithClosed(std::initializer_list<int> closed) {
 
 TEST(ProgramGuard, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   EXPECT_EQ(ChildWithClosed({0, 1, 2}), 0);
-  EXPECT_EQ(ChildWithClosed({1}), 1 | 4) << "only the closed one is opened; 0 and 2 stay as they were";
+  EXPECT_EQ(ChildWithClosed({1}), 1 | 4)
+      << "only the closed one is opened; 0 and 2 stay as they were";
   EXPECT_EQ(ChildWithClosed({0, 2}), 2);
 }
 

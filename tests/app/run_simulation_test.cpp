@@ -112,7 +112,8 @@ TEST(RunSimulation, DrawsTheSetUpWhenText5ReadsZero) {
     EXPECT_EQ(Since(w.picture2, sideFrom),
               Join({row.setup ? setup.side : none, beam.side, overlays.side}))
         << '"' << row.text5 << '"';
-    EXPECT_EQ(w.form.GetText(Field::Text5), row.text5) << "a run without photons leaves Text5 as typed";
+    EXPECT_EQ(w.form.GetText(Field::Text5), row.text5)
+        << "a run without photons leaves Text5 as typed";
   }
 }
 
@@ -196,7 +197,8 @@ TEST(RunSimulation, AStopEndsTheRunAfterThePhotonInFlightAsIfNoMoreWereAskedFor)
   EXPECT_EQ(stopped.picture1.primitives, shorter.picture1.primitives);
   EXPECT_EQ(stopped.picture2.primitives, shorter.picture2.primitives);
   EXPECT_EQ(stopped.picture3.primitives, shorter.picture3.primitives);
-  for (int draw = 0; draw < 5; ++draw) EXPECT_EQ(stopped.sim.rng.NextRandom(), shorter.sim.rng.NextRandom());
+  for (int draw = 0; draw < 5; ++draw)
+    EXPECT_EQ(stopped.sim.rng.NextRandom(), shorter.sim.rng.NextRandom());
 
   const long long pumps = stopped.pump.pumps;
   EXPECT_EQ(Start(stopped.sim), StartOutcome::Stopped) << "no run begins while the stop stands";
@@ -217,7 +219,8 @@ TEST(RunSimulation, AStopInANestedRunEndsEveryRunAfterItsPhotonInFlight) {
   w.AtText5("4", [&] { w.sim.stopRequested = true; });
   EXPECT_EQ(Start(w.sim), StartOutcome::Stopped);
   EXPECT_EQ(inner, StartOutcome::Stopped);
-  EXPECT_EQ(w.sim.state.TotalPhotons, 4) << "2 of the outer run (the second finished) and 2 of the inner";
+  EXPECT_EQ(w.sim.state.TotalPhotons, 4)
+      << "2 of the outer run (the second finished) and 2 of the inner";
   EXPECT_EQ(w.text5Seen, Counting(0, 4));
 }
 
@@ -284,8 +287,7 @@ TEST(RunSimulation, SecondRunWithoutClearDrawsOnlyTheBeamOutlineBeforeItsPhotons
   const std::vector<Primitive> planOutline{BoxP(-1250, -1250, 1250, 1250, 12)};
   const std::vector<Primitive> sideOutline{LineP(0, -8000, 1250, 0, 12),
                                            LineP(0, -8000, -1250, 0, 12)};
-  EXPECT_EQ(w.picture1.primitives,
-            Join({PlanSetup(true), planOutline, PlanSetup(false)}))
+  EXPECT_EQ(w.picture1.primitives, Join({PlanSetup(true), planOutline, PlanSetup(false)}))
       << DescribeAll(w.picture1.primitives);
   EXPECT_EQ(w.picture2.primitives,
             Join({SideSetup(true, 2000), sideOutline, SideSetup(false, 2000)}))
@@ -375,10 +377,8 @@ TEST(RecordIncidentEnergy, CountsThenDrawsPausesAndPumpsBelow200) {
     long long pumps;
     std::size_t bars;
   } rows[] = {
-      {"first photon of the bin", 0, 0, 1, 1},
-      {"199th", 198, 0, 1, 1},
-      {"200th: no bar, no pump", 199, 0, 0, 0},
-      {"slow: the pause, then the pump", 0, 1, 10001, 1},
+      {"first photon of the bin", 0, 0, 1, 1},  {"199th", 198, 0, 1, 1},
+      {"200th: no bar, no pump", 199, 0, 0, 0}, {"slow: the pause, then the pump", 0, 1, 10001, 1},
       {"slow, 200th: no pause", 199, 1, 0, 0},
   };
   for (const auto& row : rows) {

@@ -32,11 +32,11 @@ TEST(SetupOptions, TakeFieldTextsAsTypedAndBoxesAsZeroOrOne) {
     std::string value;
     bool taken;
   } rows[] = {
-      {"kv", "80", true},          {"kv", " 120 kV", true},     {"kv", "", true},
-      {"cu", "０．５", true},      {"photons", "2e3x", true},   {"thickness", "<b>&", true},
-      {"fill", "0", true},         {"slow", "1", true},         {"fill", "2", false},
-      {"fill", "", false},         {"slow", "yes", false},      {"slow", " 1", false},
-      {"fill", "01", false},       {"fill", "1 ", false},
+      {"kv", "80", true},     {"kv", " 120 kV", true},   {"kv", "", true},
+      {"cu", "０．５", true}, {"photons", "2e3x", true}, {"thickness", "<b>&", true},
+      {"fill", "0", true},    {"slow", "1", true},       {"fill", "2", false},
+      {"fill", "", false},    {"slow", "yes", false},    {"slow", " 1", false},
+      {"fill", "01", false},  {"fill", "1 ", false},
   };
   for (const auto& row : rows) {
     const SetupOption& option = *FindSetupOption(row.name);

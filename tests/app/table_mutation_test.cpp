@@ -68,7 +68,9 @@ std::string Scaled(const std::string& item, double factor) {
 
 // One mutation: a band of lines of one block, some of its columns, one factor.
 void Mutate(Lines& lines, std::mt19937_64& random) {
-  const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const auto uniform = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
   const double spans[] = {0.5, 3, 30, 300};
   const double span = spans[uniform(0, 3)];
   const double factor = std::pow(10.0, std::uniform_real_distribution<double>(-span, span)(random));
@@ -201,7 +203,8 @@ TEST_P(TableMutations, EveryAcceptedFileRunsToTheEnd) {
     ASSERT_EQ(outcome, StartOutcome::Ran) << "file " << n;
     const RunState& s = sim.state;
     EXPECT_EQ(s.TotalPhotons, kPhotons) << "file " << n;
-    for (std::int64_t count : {s.PhotoCount, s.CoherentCount, s.IncoherentCount, s.TransmittedCount}) {
+    for (std::int64_t count :
+         {s.PhotoCount, s.CoherentCount, s.IncoherentCount, s.TransmittedCount}) {
       EXPECT_GE(count, 0) << "file " << n;
       EXPECT_LE(count, std::int64_t{kPhotons} * kMaxInteractions) << "file " << n;
     }
@@ -216,14 +219,16 @@ TEST_P(TableMutations, EveryAcceptedFileRunsToTheEnd) {
     if (::testing::Test::HasFailure()) {
       std::ofstream(std::filesystem::temp_directory_path() /
                         ("scatrix-mutation-failed-" + std::to_string(GetParam()) + ".dat"),
-                    std::ios::binary) << text;
+                    std::ios::binary)
+          << text;
       break;
     }
   }
-  std::printf("shard %d: files tried %d, accepted %d (spectrum refused %d), refused %d; interactions %lld, "
-              "runs with an abandoned history %lld, primitives %lld\n",
-              GetParam(), f.tried, f.accepted, f.spectrumRefused, f.refused, f.interactions, f.abandonedRuns,
-              f.primitives);
+  std::printf(
+      "shard %d: files tried %d, accepted %d (spectrum refused %d), refused %d; interactions %lld, "
+      "runs with an abandoned history %lld, primitives %lld\n",
+      GetParam(), f.tried, f.accepted, f.spectrumRefused, f.refused, f.interactions,
+      f.abandonedRuns, f.primitives);
   RecordProperty("files_tried", f.tried);
   RecordProperty("files_accepted", f.accepted);
   RecordProperty("files_refused", f.refused);

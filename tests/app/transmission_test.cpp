@@ -54,7 +54,8 @@ TEST_P(Transmission, PrimaryFractionMatchesTheUncollidedIntegral) {
   ASSERT_TRUE(testing::LoadMaterial(t.sim));
   t.form.SetText(Field::Text6, std::to_string(kPhotons));
   t.form.SetText(Field::Text11, std::to_string(thickness));
-  ASSERT_EQ(Start(t.sim), StartOutcome::Ran) << (t.form.reports.empty() ? "" : t.form.reports.back());
+  ASSERT_EQ(Start(t.sim), StartOutcome::Ran)
+      << (t.form.reports.empty() ? "" : t.form.reports.back());
   ASSERT_EQ(t.sim.state.TotalPhotons, kPhotons);
 
   const double p = UncollidedFraction(t.sim, thickness);

@@ -36,7 +36,11 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsWellFormedUtf8) {
       {"delete passes", "\x7f", "\"\x7f\""},
       {"japanese", "管電圧", "\"管電圧\""},
       {"four-byte", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-      {"stray byte", "1\xFF" "2", "\"1\xEF\xBF\xBD" "2\""},
+      {"stray byte",
+       "1\xFF"
+       "2",
+       "\"1\xEF\xBF\xBD"
+       "2\""},
       {"cut short", "\xE3\x81", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"overlong slash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
@@ -47,8 +51,8 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsWellFormedUtf8) {
 }
 
 TEST(JsonNumbers, FloatsReadBackToTheSameFloat) {
-  const float values[] = {0.0f,    -0.0f,       1.0f,     0.1f,     -2500.0f, 12.5f,
-                          1 / 3.0f, 1e-45f,     3.4028235e38f, -1234.5677f, 6000.0f};
+  const float values[] = {0.0f,     -0.0f,  1.0f,          0.1f,        -2500.0f, 12.5f,
+                          1 / 3.0f, 1e-45f, 3.4028235e38f, -1234.5677f, 6000.0f};
   for (float value : values) {
     std::string text;
     AppendFloat(text, value);
@@ -65,7 +69,8 @@ TEST(JsonNumbers, NonFiniteValues) {
   const struct {
     float value;
     const char* expected;
-  } rows[] = {{inf, "\"inf\""}, {-inf, "\"-inf\""}, {std::numeric_limits<float>::quiet_NaN(), "\"nan\""}};
+  } rows[] = {
+      {inf, "\"inf\""}, {-inf, "\"-inf\""}, {std::numeric_limits<float>::quiet_NaN(), "\"nan\""}};
   for (const auto& row : rows) {
     std::string text;
     AppendFloat(text, row.value);
@@ -92,18 +97,20 @@ TEST(TraceSurface, WritesOneLinePerPrimitiveAndHandsEachOn) {
     surface.SetLineWidth(2);
     surface.Text(100, 2150, "-20 \"cm\"");
     surface.Clear();
-    surface.Line(std::numeric_limits<float>::infinity(), 0, 0, std::numeric_limits<float>::quiet_NaN(), 13);
+    surface.Line(std::numeric_limits<float>::infinity(), 0, 0,
+                 std::numeric_limits<float>::quiet_NaN(), 13);
     EXPECT_TRUE(file.Close());
     ::close(fd);
   }
-  EXPECT_EQ(testing::ReadFile(path),
-            "{\"surface\":\"Picture2\",\"op\":\"Line\",\"args\":[-2500,0.1,1250,-8000],\"colour\":12}\n"
-            "{\"surface\":\"Picture2\",\"op\":\"Box\",\"args\":[1,2,3,4],\"colour\":0}\n"
-            "{\"surface\":\"Picture2\",\"op\":\"FilledBox\",\"args\":[-1,-2,-3,-4],\"colour\":8}\n"
-            "{\"surface\":\"Picture2\",\"op\":\"SetLineWidth\",\"args\":[2]}\n"
-            "{\"surface\":\"Picture2\",\"op\":\"Text\",\"args\":[100,2150],\"text\":\"-20 \\\"cm\\\"\"}\n"
-            "{\"surface\":\"Picture2\",\"op\":\"Clear\",\"args\":[]}\n"
-            "{\"surface\":\"Picture2\",\"op\":\"Line\",\"args\":[\"inf\",0,0,\"nan\"],\"colour\":13}\n");
+  EXPECT_EQ(
+      testing::ReadFile(path),
+      "{\"surface\":\"Picture2\",\"op\":\"Line\",\"args\":[-2500,0.1,1250,-8000],\"colour\":12}\n"
+      "{\"surface\":\"Picture2\",\"op\":\"Box\",\"args\":[1,2,3,4],\"colour\":0}\n"
+      "{\"surface\":\"Picture2\",\"op\":\"FilledBox\",\"args\":[-1,-2,-3,-4],\"colour\":8}\n"
+      "{\"surface\":\"Picture2\",\"op\":\"SetLineWidth\",\"args\":[2]}\n"
+      "{\"surface\":\"Picture2\",\"op\":\"Text\",\"args\":[100,2150],\"text\":\"-20 \\\"cm\\\"\"}\n"
+      "{\"surface\":\"Picture2\",\"op\":\"Clear\",\"args\":[]}\n"
+      "{\"surface\":\"Picture2\",\"op\":\"Line\",\"args\":[\"inf\",0,0,\"nan\"],\"colour\":13}\n");
   ASSERT_EQ(next.primitives.size(), 7u);
   EXPECT_EQ(Describe(next.primitives[0]), "Line(-2500,0.1,1250,-8000;12)");
   EXPECT_EQ(next.primitives[4].text, "-20 \"cm\"");

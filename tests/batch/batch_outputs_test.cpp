@@ -71,6 +71,7 @@ TEST_F(BatchOutputs, OutputThatIsTheDataFileOrTheOtherOutputOrStandardOutputIsRe
   WriteFile(dir_ / "stdout.json", "");
   fs::create_symlink("material.dat", dir_ / "link.dat");
   fs::create_hard_link(dir_ / "material.dat", dir_ / "hard.dat");
+  // clang-format off
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -96,12 +97,13 @@ TEST_F(BatchOutputs, OutputThatIsTheDataFileOrTheOtherOutputOrStandardOutputIsRe
       {"picture is /dev/fd/1, a file", {"--picture", "/dev/fd/1"}, "is the standard output",
        true},
   };
+  // clang-format on
   const auto before = Folder();
   for (const auto& row : rows) {
     std::vector<std::string> args{"--photons=3", kClock};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    const Outcome run = Batch(args, row.stdoutToFile ? std::optional<std::string>("stdout.json")
-                                                 : std::nullopt);
+    const Outcome run =
+        Batch(args, row.stdoutToFile ? std::optional<std::string>("stdout.json") : std::nullopt);
     EXPECT_EQ(run.status, 2) << row.name << "\n" << run.err;
     EXPECT_NE(run.err.find(row.message), std::string::npos) << row.name << "\n" << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << row.name << "\n" << run.err;
@@ -117,6 +119,7 @@ TEST_F(BatchOutputs, RefusedRunLeavesTheFolderAsItWas) {
   const std::string alone = (dir_ / "alone").native();
   fs::create_directory(alone);
   fs::copy_file(SCATRIX_BATCH_PROGRAM, alone + "/scatrix-batch");
+  // clang-format off
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -138,12 +141,14 @@ TEST_F(BatchOutputs, RefusedRunLeavesTheFolderAsItWas) {
       {"Start refused with a picture",
        {"--kv", "4", "--trace", "new.trace", "--picture", "old.png"}, 3, true},
   };
+  // clang-format on
   const auto before = Folder();
   for (const auto& row : rows) {
     if (row.needsPicture && !SCATRIX_HAS_PICTURE_MODULE) continue;
     std::vector<std::string> args{"--photons=3", kClock};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    if (row.program != SCATRIX_BATCH_PROGRAM) args.insert(args.end(), {"--material", "material.dat"});
+    if (row.program != SCATRIX_BATCH_PROGRAM)
+      args.insert(args.end(), {"--material", "material.dat"});
     const Outcome run = Batch(args, std::nullopt, row.program);
     EXPECT_EQ(run.status, row.status) << row.name << "\n" << run.err;
     EXPECT_EQ(Folder(), before) << row.name << ": a file changed, appeared or was left behind";
@@ -223,8 +228,8 @@ TEST_F(BatchOutputs, ScaleDrawsThePictureAtThatRatio) {
   EXPECT_EQ(PngSize(unscaled), std::make_pair(856u, 743u));
   for (const Row& row : {Row{"1", 856, 743}, Row{"1.0", 856, 743}, Row{"1.25", 1070, 929},
                          Row{"1.5", 1284, 1115}, Row{"2", 1712, 1486}, Row{"4", 3424, 2972}}) {
-    const Outcome run = Batch({"--photons=20", kClock, "--picture", "scaled.png",
-                               std::string("--scale=") + row.scale});
+    const Outcome run = Batch(
+        {"--photons=20", kClock, "--picture", "scaled.png", std::string("--scale=") + row.scale});
     ASSERT_EQ(run.status, 0) << row.scale << ": " << run.err;
     const std::string png = ReadFile(dir_ / "scaled.png");
     EXPECT_EQ(PngSize(png), std::make_pair(row.width, row.height)) << row.scale;
@@ -243,7 +248,8 @@ TEST_F(BatchOutputs, ExistingTraceReplacedOnSuccessKeepingItsMode) {
   const Outcome again = Batch({"--photons=3", kClock, "--trace", "old.trace"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadFile(dir_ / "old.trace"), ReadFile(dir_ / "new.trace"));
-  struct stat old {}, made {};
+  struct stat old {
+  }, made{};
   ASSERT_EQ(::stat((dir_ / "old.trace").c_str(), &old), 0);
   ASSERT_EQ(::stat((dir_ / "new.trace").c_str(), &made), 0);
   EXPECT_EQ(old.st_mode & 07777, 0604u);
@@ -251,6 +257,7 @@ TEST_F(BatchOutputs, ExistingTraceReplacedOnSuccessKeepingItsMode) {
 }
 
 TEST_F(BatchOutputs, MessagesShowEveryOtherByteEscaped) {
+  // clang-format off
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -267,6 +274,7 @@ TEST_F(BatchOutputs, MessagesShowEveryOtherByteEscaped) {
       {"item of the data file", {"--material", "odd\xFF.dat"}, 1,
        R"(odd\xff.dat, item 1 (line 1): "3\xe2\x80\xae\\\xfe" is not a number)"},
   };
+  // clang-format on
   WriteFile(dir_ / "odd\xFF.dat", "3\xE2\x80\xAE\\\xFE\n");
   for (const auto& row : rows) {
     const Outcome run = Batch(row.args);
@@ -335,7 +343,8 @@ TEST_F(BatchOutputs, OutputThatIsAStandardOutputPipeOrSocketIsRefused) {
     std::string carried;
     std::thread reader([&] {
       char buffer[4096];
-      for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) carried.append(buffer, got);
+      for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        carried.append(buffer, got);
     });
     const Outcome run = Finish(pid, std::nullopt);
     reader.join();
@@ -345,8 +354,11 @@ TEST_F(BatchOutputs, OutputThatIsAStandardOutputPipeOrSocketIsRefused) {
     } else {
       EXPECT_EQ(run.status, 2) << row.name << "\n" << run.err;
       EXPECT_EQ(carried, "") << row.name;
-      EXPECT_NE(run.err.find(row.args[0] + " " + row.args[1] + " is the standard output; nothing was written"),
-                std::string::npos) << row.name << "\n" << run.err;
+      EXPECT_NE(run.err.find(row.args[0] + " " + row.args[1] +
+                             " is the standard output; nothing was written"),
+                std::string::npos)
+          << row.name << "\n"
+          << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << row.name << "\n" << run.err;
     }
     EXPECT_EQ(Folder(), before) << row.name;

@@ -105,7 +105,7 @@ class ChildRun : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().native();
-      files[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).native()
+      files[name] = entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).native()
                     : entry.is_regular_file() ? ReadFile(entry.path())
                                               : "(other)";
     }

@@ -35,8 +35,9 @@ class OutputFileTest : public ::testing::Test {
   // Whether the open file has no name in any folder.
   static bool Unnamed(int fd) {
     std::error_code ec;
-    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).native().ends_with(
-        " (deleted)");
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec)
+        .native()
+        .ends_with(" (deleted)");
   }
   static OutputTarget Inspected(const std::string& path) {
     OutputTarget target;
@@ -56,9 +57,8 @@ TEST_F(OutputFileTest, InspectTellsFilesReplacedFromFilesWrittenInPlace) {
     std::string path;
     bool exists, inPlace;
   } rows[] = {
-      {Path("old"), true, false},     {Path("new"), false, false},
-      {"/dev/null", true, true},      {"/dev/stdout", true, true},
-      {"/dev/fd/2", true, true},      {Path("folder"), true, true},
+      {Path("old"), true, false},  {Path("new"), false, false}, {"/dev/null", true, true},
+      {"/dev/stdout", true, true}, {"/dev/fd/2", true, true},   {Path("folder"), true, true},
       {Path("pipe"), true, true},
   };
   for (const auto& row : rows) {

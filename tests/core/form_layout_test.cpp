@@ -17,10 +17,10 @@ struct TwipsCase {
 // Nearest pixel, a half away from zero; the 500-twip buttons are the one size of the window
 // that is not a whole number of pixels.
 TEST(TwipsToPixels, RoundsToTheNearestPixel) {
-  for (const TwipsCase& c : {TwipsCase{0, 0}, TwipsCase{7, 0}, TwipsCase{8, 1}, TwipsCase{15, 1},
-                             TwipsCase{22, 1}, TwipsCase{23, 2}, TwipsCase{500, 33},
-                             TwipsCase{6255, 417}, TwipsCase{12840, 856}, TwipsCase{11145, 743},
-                             TwipsCase{-7, 0}, TwipsCase{-8, -1}, TwipsCase{-500, -33}}) {
+  for (const TwipsCase& c :
+       {TwipsCase{0, 0}, TwipsCase{7, 0}, TwipsCase{8, 1}, TwipsCase{15, 1}, TwipsCase{22, 1},
+        TwipsCase{23, 2}, TwipsCase{500, 33}, TwipsCase{6255, 417}, TwipsCase{12840, 856},
+        TwipsCase{11145, 743}, TwipsCase{-7, 0}, TwipsCase{-8, -1}, TwipsCase{-500, -33}}) {
     EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips << " twips";
   }
 }

@@ -14,6 +14,7 @@ struct Row {
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText) {
   const double big = std::numeric_limits<double>::max();
+  // clang-format off
   const Row rows[] = {
       {"100", 100},      {"  2.5", 2.5},   {"2.5mm", 2.5},  {"1 00", 100},   {"- 5", -5},
       {"+5", 5},         {"--5", 0},       {"", 0},         {"abc", 0},      {".", 0},
@@ -23,6 +24,7 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheText) {
       {"－３", -3},      {"１．５", 1.5},  {"1００", 100},  {"\t7", 7},      {"\xE3\x80\x80" "8", 8},
       {"0.1", 0.1},      {"149.5", 149.5}, {"1e 3", 1000},  {"-0", 0},       {"7.5kV", 7.5},
   };
+  // clang-format on
   for (const Row& row : rows) {
     EXPECT_EQ(LeadingNumber(row.text), row.expected) << '"' << row.text << '"';
   }

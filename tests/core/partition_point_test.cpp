@@ -18,15 +18,12 @@ int Linear(int first, int last, const std::vector<double>& a, double x) {
 // range within them, the bisection finds what the scan finds.
 TEST(PartitionPoint, FindsWhatTheScanFindsOverSortedValues) {
   const std::vector<std::vector<double>> tables = {
-      {},
-      {1},
-      {1, 2},
-      {0, 0, 0, 1, 1, 2, 3, 3, 3, 3, 4},
-      {-5, -1, 0.5, 0.5, 0.75, 10, 1e300},
+      {}, {1}, {1, 2}, {0, 0, 0, 1, 1, 2, 3, 3, 3, 3, 4}, {-5, -1, 0.5, 0.5, 0.75, 10, 1e300},
   };
   for (const auto& a : tables) {
     std::vector<double> xs = {-1e308, 1e308, std::nan(""), -INFINITY, INFINITY};
-    for (double v : a) xs.insert(xs.end(), {v, std::nextafter(v, -INFINITY), std::nextafter(v, INFINITY)});
+    for (double v : a)
+      xs.insert(xs.end(), {v, std::nextafter(v, -INFINITY), std::nextafter(v, INFINITY)});
     const int n = static_cast<int>(a.size());
     for (int first = 0; first <= n; ++first) {
       for (int last = first; last <= n; ++last) {

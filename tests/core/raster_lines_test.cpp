@@ -110,11 +110,11 @@ void ReferenceWideLine(Raster& raster, double x0, double y0, double x1, double y
       if (t0 > t1) t0 = t1 = (std::fabs(sy - y0) < std::fabs(sy - y1) ? 0.0 : 1.0);
     }
     const double xa = x0 + t0 * dx, xb = x0 + t1 * dx;
-    const int left =
-        bounded ? std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1) : 0;
-    const int right =
-        bounded ? std::min(raster.Width() - 1, static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1)
-                : raster.Width() - 1;
+    const int left = bounded ? std::max(0, static_cast<int>(std::floor(std::min(xa, xb) - r)) - 1)
+                             : 0;
+    const int right = bounded ? std::min(raster.Width() - 1,
+                                         static_cast<int>(std::floor(std::max(xa, xb) + r)) + 1)
+                              : raster.Width() - 1;
     for (int x = left; x <= right; ++x) {
       const double sx = x + 0.5 - 1e-6;
       if (inDisc(sx, sy, x0, y0) || inDisc(sx, sy, x1, y1) || inBand(sx, sy)) {
@@ -171,6 +171,7 @@ constexpr int kHeight = 23;
 
 TEST(PlotLine, DrawsTheReferencesPixelsForATableOfLines) {
   const int w = kWidth, h = kHeight;
+  // clang-format off
   std::vector<Line> lines = {
       // Along the axes, the diagonals and points.
       {3, 10, 30, 10}, {20, 2, 20, 21}, {7, 7, 7, 7}, {0, 0, 22, 22}, {22, 0, 0, 22},
@@ -197,6 +198,7 @@ TEST(PlotLine, DrawsTheReferencesPixelsForATableOfLines) {
       {-100000, 11, 100000, 12}, {-100000, -60000, 100000, 60000}, {18, -100000, 19, 100000},
       {-30000, 100000, 30000, -100000}, {-1000000, 7, 1000000, 7},
   };
+  // clang-format on
   ExpectSamePixels(lines, w, h);
   // Images one pixel wide, one pixel high, and a single pixel.
   ExpectSamePixels(lines, 1, h);
@@ -213,13 +215,13 @@ TEST(PlotLine, DrawsTheReferencesPixelsForSeededLines) {
     std::vector<Line> lines;
     // Ends on and a little around the image.
     for (int i = 0; i < 3000; ++i) {
-      lines.push_back({uniform(-8, w + 8), uniform(-8, h + 8), uniform(-8, w + 8),
-                       uniform(-8, h + 8)});
+      lines.push_back(
+          {uniform(-8, w + 8), uniform(-8, h + 8), uniform(-8, w + 8), uniform(-8, h + 8)});
     }
     // Long lines from far off, most of them missing the image or crossing it in a few pixels.
     for (int i = 0; i < 1000; ++i) {
-      lines.push_back({uniform(-5000, 5000), uniform(-5000, 5000), uniform(-5000, 5000),
-                       uniform(-5000, 5000)});
+      lines.push_back(
+          {uniform(-5000, 5000), uniform(-5000, 5000), uniform(-5000, 5000), uniform(-5000, 5000)});
     }
     // Short lines anywhere near the image.
     for (int i = 0; i < 1000; ++i) {
@@ -230,7 +232,6 @@ TEST(PlotLine, DrawsTheReferencesPixelsForSeededLines) {
     ExpectSamePixels(lines, w, h);
   }
 }
-
 
 struct WideCase {
   double x0, y0, x1, y1;
@@ -268,6 +269,7 @@ void ExpectSameWidePixels(const std::vector<WideCase>& lines, int width, int hei
 // device coordinates of a fractional scale, zero-length, and past every edge.
 TEST(WideLine, DrawsTheReferencesPixelsForATableOfLines) {
   const double w = kWidth, h = kHeight;
+  // clang-format off
   const std::vector<WideCase> lines = {
       {3.5, 10.5, 30.5, 10.5}, {20.5, 2.5, 20.5, 20.5}, {4, 4, 30, 18}, {30, 4, 4, 18},
       {0.5, 0.5, 22.5, 22.5}, {22.5, 0.5, 0.5, 22.5}, {7.5, 7.5, 7.5, 7.5}, {9, 9, 9, 9},
@@ -287,6 +289,7 @@ TEST(WideLine, DrawsTheReferencesPixelsForATableOfLines) {
       // Ends far off on the same side, so nothing is drawn.
       {-1e6, -5, 1e6, -6}, {-1e9, h + 9, 1e9, h + 6},
   };
+  // clang-format on
   ExpectSameWidePixels(lines, kWidth, kHeight);
   ExpectSameWidePixels(lines, 1, kHeight);
   ExpectSameWidePixels(lines, kWidth, 1);
@@ -360,8 +363,7 @@ TEST(WideLine, DrawsTheReferencesPixelsAtEachDeviceScale) {
         fast.WideLine(l.x0, l.y0, l.x1, l.y1, pen, rgb);
         ReferenceWideLine(reference, l.x0, l.y0, l.x1, l.y1, pen, rgb);
         const int reach = static_cast<int>(pen) + 2;
-        ASSERT_EQ(FirstDifferenceIn(fast, reference,
-                                    static_cast<int>(std::min(l.x0, l.x1)) - reach,
+        ASSERT_EQ(FirstDifferenceIn(fast, reference, static_cast<int>(std::min(l.x0, l.x1)) - reach,
                                     static_cast<int>(std::min(l.y0, l.y1)) - reach,
                                     static_cast<int>(std::max(l.x0, l.x1)) + reach,
                                     static_cast<int>(std::max(l.y0, l.y1)) + reach),
@@ -406,9 +408,8 @@ TEST(WideLine, DrawsTheReferencesPixelsWhereASidePassesThroughSamples) {
           for (int shift : {0, 3, 17, 40}) {
             const double cx = (f.ex > 0 ? 20.5 + shift : 279.5 - shift) - f.left;
             const double cy = (f.ey > 0 ? 20.5 + shift : 279.5 - shift) - f.above;
-            const WideCase l = corner == 0
-                                   ? WideCase{cx - nx, cy - ny, cx - nx + dx, cy - ny + dy}
-                                   : WideCase{cx + nx - dx, cy + ny - dy, cx + nx, cy + ny};
+            const WideCase l = corner == 0 ? WideCase{cx - nx, cy - ny, cx - nx + dx, cy - ny + dy}
+                                           : WideCase{cx + nx - dx, cy + ny - dy, cx + nx, cy + ny};
             Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
             fast.WideLine(l.x0, l.y0, l.x1, l.y1, pen, kInk);
             ReferenceWideLine(reference, l.x0, l.y0, l.x1, l.y1, pen, kInk);

@@ -32,12 +32,12 @@ TEST(SunkenBorder, FillsTwoRingsToTheBoxsLastPixel) {
     int x, y;
     std::uint32_t rgb;
   };
-  for (const Probe& p : {Probe{0, 200, c::kBevelShadow}, Probe{200, 0, c::kBevelShadow},
-                         Probe{1, 200, c::kBevelDark}, Probe{200, 1, c::kBevelDark},
-                         Probe{416, 200, c::kBevelLight}, Probe{200, 416, c::kBevelLight},
-                         Probe{415, 200, c::kBevelMidlight}, Probe{200, 415, c::kBevelMidlight},
-                         Probe{2, 2, c::kFace}, Probe{414, 414, c::kFace},
-                         Probe{417, 200, c::kFace}, Probe{200, 417, c::kFace}}) {
+  for (const Probe& p :
+       {Probe{0, 200, c::kBevelShadow}, Probe{200, 0, c::kBevelShadow},
+        Probe{1, 200, c::kBevelDark}, Probe{200, 1, c::kBevelDark}, Probe{416, 200, c::kBevelLight},
+        Probe{200, 416, c::kBevelLight}, Probe{415, 200, c::kBevelMidlight},
+        Probe{200, 415, c::kBevelMidlight}, Probe{2, 2, c::kFace}, Probe{414, 414, c::kFace},
+        Probe{417, 200, c::kFace}, Probe{200, 417, c::kFace}}) {
     EXPECT_EQ(raster.Pixel(p.x, p.y), kOpaque | p.rgb) << p.x << "," << p.y;
   }
 }
@@ -66,10 +66,13 @@ TEST(ComposePictures, FillsEachBoxWithItsBorderAndItsRasterAtEveryScale) {
       // ring, the inner ring, the raster, the inner ring, the outer ring, outside.
       const auto expect = [&](int start, int size, auto pixel, const char* across) {
         const auto e = [&](int window) { return DeviceEdge(window, scale); };
-        const std::pair<int, std::uint32_t> spans[] = {
-            {e(start), c::kFace}, {e(start + 1), c::kBevelShadow}, {e(start + 2), c::kBevelDark},
-            {e(start + size - 2), red}, {e(start + size - 1), c::kBevelMidlight},
-            {e(start + size), c::kBevelLight}, {e(start + size) + 1, c::kFace}};
+        const std::pair<int, std::uint32_t> spans[] = {{e(start), c::kFace},
+                                                       {e(start + 1), c::kBevelShadow},
+                                                       {e(start + 2), c::kBevelDark},
+                                                       {e(start + size - 2), red},
+                                                       {e(start + size - 1), c::kBevelMidlight},
+                                                       {e(start + size), c::kBevelLight},
+                                                       {e(start + size) + 1, c::kFace}};
         int from = e(start) - 1;
         for (const auto& [end, rgb] : spans) {
           for (int at = from; at < end; ++at) {
@@ -81,8 +84,10 @@ TEST(ComposePictures, FillsEachBoxWithItsBorderAndItsRasterAtEveryScale) {
       };
       const int row = DeviceEdge(o.top + o.height / 2, scale);
       const int column = DeviceEdge(o.left + o.width / 2, scale);
-      expect(o.left, o.width, [&](int x) { return page.Pixel(x, row); }, "column");
-      expect(o.top, o.height, [&](int y) { return page.Pixel(column, y); }, "row");
+      expect(
+          o.left, o.width, [&](int x) { return page.Pixel(x, row); }, "column");
+      expect(
+          o.top, o.height, [&](int y) { return page.Pixel(column, y); }, "row");
     }
   }
 }

@@ -195,9 +195,9 @@ struct ExpectedTip {
 
 TEST(Form2Window, TooltipsAndCentredFieldsAndFieldColours) {
   Form2 window;
-  for (const ExpectedTip& e : {ExpectedTip{"Check2", "ファントムの塗りつぶし"},
-                               ExpectedTip{"Check1", " Speed Change "},
-                               ExpectedTip{"Picture4", " ファントム塗りつぶし "}}) {
+  for (const ExpectedTip& e :
+       {ExpectedTip{"Check2", "ファントムの塗りつぶし"}, ExpectedTip{"Check1", " Speed Change "},
+        ExpectedTip{"Picture4", " ファントム塗りつぶし "}}) {
     auto* control = window.findChild<QWidget*>(QString::fromLatin1(e.name));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->toolTip(), QString::fromUtf8(e.tooltip)) << e.name;
@@ -206,7 +206,8 @@ TEST(Form2Window, TooltipsAndCentredFieldsAndFieldColours) {
   for (int field = 1; field <= 12; ++field) {
     EXPECT_EQ(window.Text(field)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     const bool blue = field <= 4 || field == 6 || field == 11;
-    EXPECT_EQ(window.Text(field)->palette().color(QPalette::Text), blue ? darkBlue : QColor(Qt::black))
+    EXPECT_EQ(window.Text(field)->palette().color(QPalette::Text),
+              blue ? darkBlue : QColor(Qt::black))
         << "Text" << field;
   }
 }
@@ -238,12 +239,13 @@ TEST(Form2Scale, PicturesAreDrawnAtTheScreensPixelRatio) {
   const double ratio = window.devicePixelRatioF();
   for (int picture = 1; picture <= 3; ++picture) {
     const QImage& image = window.Picture(picture)->Surface().Image();
-    const QRect inner = window.Picture(picture)->contentsRect().translated(
-        window.Picture(picture)->pos());
+    const QRect inner =
+        window.Picture(picture)->contentsRect().translated(window.Picture(picture)->pos());
     EXPECT_EQ(image.devicePixelRatio(), ratio) << picture;
-    EXPECT_EQ(image.size(),
-              QSize(DeviceEdge(inner.left() + inner.width(), ratio) - DeviceEdge(inner.left(), ratio),
-                    DeviceEdge(inner.top() + inner.height(), ratio) - DeviceEdge(inner.top(), ratio)))
+    EXPECT_EQ(
+        image.size(),
+        QSize(DeviceEdge(inner.left() + inner.width(), ratio) - DeviceEdge(inner.left(), ratio),
+              DeviceEdge(inner.top() + inner.height(), ratio) - DeviceEdge(inner.top(), ratio)))
         << picture;
   }
   EXPECT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());

@@ -28,6 +28,7 @@ struct DrawingCase {
 };
 
 const std::vector<DrawingCase>& Cases() {
+  // clang-format off
   static const std::vector<DrawingCase> cases = {
       {"LineAcrossTheExtentTouchesBothEdges", 1,
        [](ImageSurface& s) { s.Line(-2500, 0, 2500, 0, 15); }, kWhite,
@@ -80,6 +81,7 @@ const std::vector<DrawingCase>& Cases() {
        },
        kDark, {{0, 0}, {206, 206}, {412, 412}}, {}},
   };
+  // clang-format on
   return cases;
 }
 
@@ -108,9 +110,9 @@ TEST(ImageSurface, MapsEachSurfacesUserSquareOntoItsDrawingArea) {
     int picture;
     double x, y, px, py;
   };
-  for (const Row& r : {Row{1, -2500, -2500, 0, 0}, Row{1, 2500, 2500, 413, 413},
-                       Row{2, -2500, -2000, 0, 0}, Row{2, 0, 0, 206.5, 165.2},
-                       Row{3, 0, 0, 0, 0}, Row{3, 6000, 2500, 413, 245}}) {
+  for (const Row& r :
+       {Row{1, -2500, -2500, 0, 0}, Row{1, 2500, 2500, 413, 413}, Row{2, -2500, -2000, 0, 0},
+        Row{2, 0, 0, 206.5, 165.2}, Row{3, 0, 0, 0, 0}, Row{3, 6000, 2500, 413, 245}}) {
     ImageSurface surface(r.picture);
     EXPECT_NEAR(surface.PixelX(r.x), r.px, 1e-9) << r.picture;
     EXPECT_NEAR(surface.PixelY(r.y), r.py, 1e-9) << r.picture;

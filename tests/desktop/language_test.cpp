@@ -75,8 +75,12 @@ TEST(WindowOptions, TakesItsOwnAndQtsOptionsAndRefusesAnyOther) {
       {{"--lang", "en"}, Language::English, {}, false, false, ""},
       {{"--lang=ja"}, Language::Japanese, {}, false, false, ""},
       {{"--clock", "10:00:00"}, {}, "10:00:00", false, false, ""},
-      {{"--clock=23:59:59,00:00:01", "--lang", "en"}, Language::English, "23:59:59,00:00:01",
-       false, false, ""},
+      {{"--clock=23:59:59,00:00:01", "--lang", "en"},
+       Language::English,
+       "23:59:59,00:00:01",
+       false,
+       false,
+       ""},
       {{"-platform", "offscreen", "--lang", "ja"}, Language::Japanese, {}, false, false, ""},
       {{"-style", "fusion", "-reverse"}, {}, {}, false, false, ""},
       {{"--help"}, {}, {}, true, false, ""},
@@ -121,12 +125,16 @@ TEST(WindowOptions, DisplaySettingsNameWhatChoseTheDisplay) {
       {{}, {{"DISPLAY", ""}}, "DISPLAY="},
       {{"--lang", "en"}, {{"DISPLAY", ":59"}}, "DISPLAY=:59"},
       {{}, {{"QT_QPA_PLATFORM", "bogus"}, {"DISPLAY", ":0"}}, "QT_QPA_PLATFORM=bogus, DISPLAY=:0"},
-      {{"-platform", "xcb", "-display", ":61"}, {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}},
+      {{"-platform", "xcb", "-display", ":61"},
+       {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}},
        "-platform xcb, -display :61"},
-      {{"--platform", "wayland"}, {{"WAYLAND_DISPLAY", "wayland-1"}},
+      {{"--platform", "wayland"},
+       {{"WAYLAND_DISPLAY", "wayland-1"}},
        "-platform wayland, DISPLAY=, WAYLAND_DISPLAY=wayland-1"},
       {{}, {{"DISPLAY", "\x1b[2J\xe2\x80\xae:0"}}, "DISPLAY=\\x1b[2J\\xe2\\x80\\xae:0"},
-      {{}, {{"DISPLAY", std::string(50, 'x')}}, "DISPLAY=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+      {{},
+       {{"DISPLAY", std::string(50, 'x')}},
+       "DISPLAY=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
   };
   for (const auto& c : kCases) {
     const auto get = [&](const char* name) -> const char* {
@@ -182,8 +190,10 @@ TEST(EnglishWindow, TheCatalogueCoversTheWholeLayoutTable) {
 
 TEST(JapaneseWindow, KeepsTheDesignsCaptions) {
   Shell japanese(FixedClock, Language::Japanese);
-  EXPECT_EQ(japanese.Window().findChild<QLabel*>("Label1_1")->text(), QString::fromUtf8("Ｘ線管電圧"));
-  EXPECT_EQ(japanese.Window().findChild<QLabel*>("Label14")->text(), QString::fromUtf8("入射光子総数"));
+  EXPECT_EQ(japanese.Window().findChild<QLabel*>("Label1_1")->text(),
+            QString::fromUtf8("Ｘ線管電圧"));
+  EXPECT_EQ(japanese.Window().findChild<QLabel*>("Label14")->text(),
+            QString::fromUtf8("入射光子総数"));
   EXPECT_EQ(japanese.Window().findChild<QLabel*>("Label1_1")->pos(), QPoint(440, 520));
 }
 
@@ -225,7 +235,8 @@ void ExpectCaptionsFit(Language language) {
   }
   ASSERT_GE(captions.size(), 30u);
   for (const QLabel* label : captions) {
-    const std::string name = label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"";
+    const std::string name =
+        label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"";
     const QFontInfo used(label->font());
     EXPECT_TRUE(QStringList({"MotoyaLMaru", "IPAGothic", "Liberation Serif", "Liberation Sans",
                              "TeX Gyre Schola"})
@@ -262,7 +273,8 @@ TEST(WindowReports, AreWordedInTheWindowsLanguage) {
     Shell shell(FixedClock, language);
     shell.Fields().Report(Message{MessageCode::TubeVoltageTooLow});
     ASSERT_EQ(shell.Fields().Reports().size(), 1u);
-    EXPECT_EQ(shell.Fields().Reports()[0], MessageText(Message{MessageCode::TubeVoltageTooLow}, language));
+    EXPECT_EQ(shell.Fields().Reports()[0],
+              MessageText(Message{MessageCode::TubeVoltageTooLow}, language));
   }
 }
 
@@ -280,31 +292,39 @@ TEST(StartupError, TheBoxSpeaksOneLanguage) {
   const DataFileError unreadable("material.dat: cannot be opened: Permission denied");
   const DataFileError folder = DataFileError::NotRegularFile("/w/material.dat", FileType::Folder);
   const DataFileError pipe = DataFileError::NotRegularFile("/w/material.dat", FileType::Pipe);
-  const DataFileError large("/w/material.dat: larger than 64 MiB, too large to be a physics data file",
-                            DataFileError::Kind::TooLarge, "/w/material.dat");
+  const DataFileError large(
+      "/w/material.dat: larger than 64 MiB, too large to be a physics data file",
+      DataFileError::Kind::TooLarge, "/w/material.dat");
   for (const DataFileError* error : {&refused, &missing, &unreadable, &folder, &pipe, &large}) {
     SCOPED_TRACE(error->what());
     const auto english = StartupErrorBox(Language::English, *error);
-    EXPECT_FALSE(HasJapanese(english->text() + english->informativeText() + english->detailedText()));
+    EXPECT_FALSE(
+        HasJapanese(english->text() + english->informativeText() + english->detailedText()));
     EXPECT_EQ(english->informativeText(), QString::fromUtf8(error->what()));
     const auto japanese = StartupErrorBox(Language::Japanese, *error);
     EXPECT_FALSE(HasEnglishWords(japanese->text() + japanese->informativeText()))
         << (japanese->text() + japanese->informativeText()).toStdString();
-    EXPECT_EQ(japanese->detailedText(), QString::fromUtf8(error->what())) << "the report stays at hand";
+    EXPECT_EQ(japanese->detailedText(), QString::fromUtf8(error->what()))
+        << "the report stays at hand";
   }
-  EXPECT_TRUE(StartupErrorBox(Language::Japanese, refused)->informativeText().contains("項目 7 (2 行目)"));
+  EXPECT_TRUE(
+      StartupErrorBox(Language::Japanese, refused)->informativeText().contains("項目 7 (2 行目)"));
   EXPECT_TRUE(StartupErrorBox(Language::Japanese, missing)->informativeText().contains("/a"));
   EXPECT_EQ(StartupErrorBox(Language::Japanese, folder)->informativeText(),
             QString::fromUtf8("/w/material.dat はフォルダで、通常のファイルではありません。"
                               "物理データファイルは通常のファイルでなければなりません。"));
-  EXPECT_TRUE(StartupErrorBox(Language::Japanese, pipe)->informativeText().contains("名前付きパイプ"));
-  EXPECT_EQ(StartupErrorBox(Language::Japanese, large)->informativeText(),
-            QString::fromUtf8("/w/material.dat は 64 メビバイトを超えていて、物理データファイルとしては大きすぎます。"));
+  EXPECT_TRUE(
+      StartupErrorBox(Language::Japanese, pipe)->informativeText().contains("名前付きパイプ"));
+  EXPECT_EQ(
+      StartupErrorBox(Language::Japanese, large)->informativeText(),
+      QString::fromUtf8(
+          "/w/material.dat は 64 メビバイトを超えていて、物理データファイルとしては大きすぎます。"));
   // A file name that would reorder the line or is not UTF-8 is shown by the printable rule.
   const DataFileError odd =
       DataFileError::NotRegularFile("/w/\xe2\x80\xae\xff.dat", FileType::Folder);
-  EXPECT_TRUE(StartupErrorBox(Language::Japanese, odd)->informativeText().startsWith(
-      QString::fromUtf8("/w/\\xe2\\x80\\xae\\xff.dat は")));
+  EXPECT_TRUE(StartupErrorBox(Language::Japanese, odd)
+                  ->informativeText()
+                  .startsWith(QString::fromUtf8("/w/\\xe2\\x80\\xae\\xff.dat は")));
 }
 
 }  // namespace

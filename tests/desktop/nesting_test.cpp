@@ -35,15 +35,17 @@ void PostPress(QPushButton* button, int press) {
   if (press % 2 == 0) {
     const QPointF inside(button->width() / 2.0, button->height() / 2.0);
     const QPointF global = button->mapToGlobal(inside);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, inside, global,
-                                                        Qt::LeftButton, Qt::LeftButton,
-                                                        Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
-                                                        Qt::LeftButton, Qt::NoButton,
-                                                        Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonPress, inside, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
   } else {
-    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+    QCoreApplication::postEvent(
+        button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+    QCoreApplication::postEvent(
+        button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
   }
 }
 
@@ -61,7 +63,8 @@ struct Presses {
   int wrongMessages = 0;
   int outermostRuns = 0;
   // The lowest stack address seen at each depth of runs, and the frame of the first click.
-  std::vector<std::uintptr_t> stackAt = std::vector<std::uintptr_t>(kMaxNestedRuns + 2, UINTPTR_MAX);
+  std::vector<std::uintptr_t> stackAt =
+      std::vector<std::uintptr_t>(kMaxNestedRuns + 2, UINTPTR_MAX);
   std::uintptr_t outside = 0;
 };
 
@@ -86,7 +89,8 @@ Presses PressDuringRuns(Shell& shell, int photonsPerRun, bool oneAtATime) {
     const int depth = shell.Sim().runDepth;
     p.deepest = std::max(p.deepest, depth);
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    if (depth < static_cast<int>(p.stackAt.size())) p.stackAt[depth] = std::min(p.stackAt[depth], here);
+    if (depth < static_cast<int>(p.stackAt.size()))
+      p.stackAt[depth] = std::min(p.stackAt[depth], here);
     if (p.posted >= kPresses || (oneAtATime && pending)) return;
     pending = true;
     PostPress(start, p.posted++);
@@ -103,7 +107,8 @@ Presses PressDuringRuns(Shell& shell, int photonsPerRun, bool oneAtATime) {
       case StartOutcome::NotTaken: ++p.notTaken; break;
       default: ++p.other; break;
     }
-    if ((shell.LastStartOutcome() == StartOutcome::NotTaken) != (open >= kMaxNestedRuns)) ++p.wrongAtBound;
+    if ((shell.LastStartOutcome() == StartOutcome::NotTaken) != (open >= kMaxNestedRuns))
+      ++p.wrongAtBound;
     if (open > 0) return;
     ++p.outermostRuns;
     const auto told = std::count(reports.begin() + static_cast<std::ptrdiff_t>(reportsBefore),
@@ -157,10 +162,12 @@ TEST(NestingTest, StartsPressedDuringRunsNestToTheBoundAndNoFurther) {
   const double atBound = static_cast<double>(p.outside - p.stackAt[kMaxNestedRuns]);
   rlimit limit{};
   getrlimit(RLIMIT_STACK, &limit);
-  const double stackLimit = limit.rlim_cur == RLIM_INFINITY ? 0 : static_cast<double>(limit.rlim_cur);
-  std::printf("nesting: %.0f bytes of stack a nesting level, %.0f kB at %d levels, stack limit %.0f kB"
-              " (room for about %.0f levels)\n",
-              perLevel, atBound / 1024, kMaxNestedRuns, stackLimit / 1024, stackLimit / perLevel);
+  const double stackLimit = limit.rlim_cur == RLIM_INFINITY ? 0
+                                                            : static_cast<double>(limit.rlim_cur);
+  std::printf(
+      "nesting: %.0f bytes of stack a nesting level, %.0f kB at %d levels, stack limit %.0f kB"
+      " (room for about %.0f levels)\n",
+      perLevel, atBound / 1024, kMaxNestedRuns, stackLimit / 1024, stackLimit / perLevel);
   RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
   if (stackLimit > 0) {
     EXPECT_LT(atBound, stackLimit / 2) << "the bound leaves half the stack free";

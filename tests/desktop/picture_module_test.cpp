@@ -87,8 +87,8 @@ TEST(PictureModule, IsTheWindowsPicturesPixelForPixelBordersIncluded) {
     int differing = 0;
     for (int y = DeviceEdge(box.top(), ratio); y < DeviceEdge(box.top() + box.height(), ratio);
          ++y) {
-      for (int x = DeviceEdge(box.left(), ratio);
-           x < DeviceEdge(box.left() + box.width(), ratio); ++x) {
+      for (int x = DeviceEdge(box.left(), ratio); x < DeviceEdge(box.left() + box.width(), ratio);
+           ++x) {
         differing += page.pixel(x, y) != screen.pixel(x, y);
       }
     }

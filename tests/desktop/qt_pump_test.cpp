@@ -65,7 +65,8 @@ TEST(QtPumpTest, EventsWaitForTheNextPassAndAreTakenThere) {
   t.pump.ProcessEvents();  // the first call makes a pass
   int delivered = 0;
   QObject receiver;
-  QMetaObject::invokeMethod(&receiver, [&] { ++delivered; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &receiver, [&] { ++delivered; }, Qt::QueuedConnection);
   for (int i = 0; i < 100; ++i) {
     t.now += kUs;
     t.pump.ProcessEvents();
@@ -118,12 +119,15 @@ TEST(QtPumpTest, APauseKeepsItsLengthAndResumesWithItsOwnStepsAfterANestedRun) {
   Pause(t.pump, [&](int k) {
     step = k;
     if (k != kSlowPauseSteps / 2) return;
-    QMetaObject::invokeMethod(&receiver, [&] {
-      interruptedAt = step;
-      innerStart = t.now;
-      Pause(t.pump);
-      innerEnd = t.now;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&] {
+          interruptedAt = step;
+          innerStart = t.now;
+          Pause(t.pump);
+          innerEnd = t.now;
+        },
+        Qt::QueuedConnection);
   });
   const std::int64_t outerEnd = t.now;
   ASSERT_GT(interruptedAt, 0) << "the nested run was taken inside the pause";

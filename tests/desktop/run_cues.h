@@ -39,13 +39,16 @@ class RunCues {
   void Look() {
     if (posted_ || steps_.empty() || !steps_.front().due()) return;
     posted_ = true;
-    QMetaObject::invokeMethod(&shell_.Window(), [this] {
-      // Taken off first: the action may run a nested run, whose pumps look for the next step.
-      const std::function<void()> action = std::move(steps_.front().action);
-      steps_.pop_front();
-      posted_ = false;
-      action();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &shell_.Window(),
+        [this] {
+          // Taken off first: the action may run a nested run, whose pumps look for the next step.
+          const std::function<void()> action = std::move(steps_.front().action);
+          steps_.pop_front();
+          posted_ = false;
+          action();
+        },
+        Qt::QueuedConnection);
   }
 
   Shell& shell_;

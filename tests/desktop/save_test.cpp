@@ -45,13 +45,14 @@ std::string Read(const fs::path& path) {
 // scatrix-batch with the arguments given and the clock of these tests: its JSON without the
 // photon rate, which a saved result does not hold.
 std::string BatchResult(const std::string& arguments) {
-  const std::string command = std::string(SCATRIX_BIN_DIR) + "/scatrix-batch --clock " + kClock +
-                              " " + arguments;
+  const std::string command =
+      std::string(SCATRIX_BIN_DIR) + "/scatrix-batch --clock " + kClock + " " + arguments;
   std::FILE* out = ::popen(command.c_str(), "r");
   EXPECT_NE(out, nullptr) << command;
   std::string json;
   char buffer[4096];
-  for (std::size_t n; out && (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) json.append(buffer, n);
+  for (std::size_t n; out && (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+    json.append(buffer, n);
   if (out) {
     EXPECT_EQ(::pclose(out), 0) << command;
   }
@@ -251,8 +252,10 @@ TEST(HistogramFileBeside, TakesThePlaceOfTheJsonSuffix) {
   const struct {
     const char* results;
     const char* histogram;
-  } rows[] = {{"/a/run.json", "/a/run.csv"}, {"run.JSON", "run.csv"},
-              {"run", "run.csv"},            {"run.json.txt", "run.json.txt.csv"},
+  } rows[] = {{"/a/run.json", "/a/run.csv"},
+              {"run.JSON", "run.csv"},
+              {"run", "run.csv"},
+              {"run.json.txt", "run.json.txt.csv"},
               {"/a.json/run", "/a.json/run.csv"}};
   for (const auto& row : rows) {
     EXPECT_EQ(HistogramFileBeside(QString::fromUtf8(row.results)), QString::fromUtf8(row.histogram))

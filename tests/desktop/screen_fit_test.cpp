@@ -22,10 +22,19 @@ TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoesDownTo1) {
     int width, height;
     double expected;  // 0: the current scale is kept
   } kCases[] = {
-      {1, 1920, 1080, 0},   {1.25, 1536, 864, 0}, {1.5, 1280, 720, 1.40}, {2, 960, 540, 1.40},
-      {1.5, 1280, 701, 1.36}, {2, 1280, 720, 1.88}, {1, 1280, 1024, 0},   {1, 900, 800, 0},
+      {1, 1920, 1080, 0},
+      {1.25, 1536, 864, 0},
+      {1.5, 1280, 720, 1.40},
+      {2, 960, 540, 1.40},
+      {1.5, 1280, 701, 1.36},
+      {2, 1280, 720, 1.88},
+      {1, 1280, 1024, 0},
+      {1, 900, 800, 0},
       // Too small even at 1: 1x is kept (or taken), the window goes to the top of the room.
-      {1, 1366, 768, 0},    {1, 1366, 740, 0},    {1.25, 1093, 614, 1},   {2, 683, 384, 1},
+      {1, 1366, 768, 0},
+      {1, 1366, 740, 0},
+      {1.25, 1093, 614, 1},
+      {2, 683, 384, 1},
   };
   for (const auto& c : kCases) {
     const auto fit = FittingScale({c.ratio, c.width, c.height}, Form2::kWidth, Form2::kHeight);
@@ -51,7 +60,8 @@ TEST(ScreenFit, KeepsAScaleThatFitsAndOtherwiseTakesTheLargestThatDoesDownTo1) {
 // fitting scale, so the program does not start itself again at one.
 TEST(ScreenFit, AScaleThatIsNoNumberHasNoFittingScale) {
   for (const double ratio : {std::nan(""), HUGE_VAL}) {
-    EXPECT_FALSE(FittingScale({ratio, -2147483647 - 1, -2147483647 - 1}, Form2::kWidth, Form2::kHeight))
+    EXPECT_FALSE(
+        FittingScale({ratio, -2147483647 - 1, -2147483647 - 1}, Form2::kWidth, Form2::kHeight))
         << ratio;
   }
 }
@@ -61,11 +71,12 @@ TEST(ScreenFit, AScaleFactorIsUsableWhenItIsAFiniteNumberAbove0) {
     const char* value;
     bool usable;
   } kCases[] = {
-      {"1", true},     {"2.5", true},   {" 1.25 ", true}, {"1e-1", true}, {"0", false},
-      {"-0", false},   {"-1", false},   {"nan", false},   {"inf", false}, {"-inf", false},
+      {"1", true},      {"2.5", true},  {" 1.25 ", true}, {"1e-1", true}, {"0", false},
+      {"-0", false},    {"-1", false},  {"nan", false},   {"inf", false}, {"-inf", false},
       {"1e400", false}, {"abc", false}, {"1.5x", false},  {"", false},    {"0x2", false},
   };
-  for (const auto& c : kCases) EXPECT_EQ(UsableScaleFactor(c.value), c.usable) << '"' << c.value << '"';
+  for (const auto& c : kCases)
+    EXPECT_EQ(UsableScaleFactor(c.value), c.usable) << '"' << c.value << '"';
 }
 
 // The frame centred in the free room (a panel's strip left out), its top and left never outside
@@ -84,7 +95,8 @@ TEST(ScreenFit, TheFrameIsCentredInTheRoomButNeverAboveOrLeftOfIt) {
       {{0, 0, 1371, 771}, {858, 758}, {257, 7}},       // 1920 x 1080 at 1.4
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(FrameTopLeft(c.room, c.frame), c.expected) << c.frame.width() << "x" << c.frame.height();
+    EXPECT_EQ(FrameTopLeft(c.room, c.frame), c.expected)
+        << c.frame.width() << "x" << c.frame.height();
   }
 }
 
@@ -110,8 +122,9 @@ TEST(ScreenFit, AWindowTooLargeForItsRoomScrollsWithItsButtonsInView) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QRect inside = window.rect();
-  for (QWidget* control : {static_cast<QWidget*>(window.Command(1)), static_cast<QWidget*>(window.Command(2)),
-                           static_cast<QWidget*>(window.Command(3)), static_cast<QWidget*>(window.Text(1))}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(window.Command(1)), static_cast<QWidget*>(window.Command(2)),
+        static_cast<QWidget*>(window.Command(3)), static_cast<QWidget*>(window.Text(1))}) {
     const QRect where(control->mapTo(&window, QPoint(0, 0)), control->size());
     EXPECT_TRUE(inside.contains(where)) << control->objectName().toStdString();
   }

@@ -102,7 +102,8 @@ TEST_F(ShellTest, CoreWritesAreReadBackAtOnceAndShownAtTheNextFlush) {
 TEST_F(ShellTest, ReportsOnTheOffscreenPlatformAreRecordedWithoutBlocking) {
   shell.Fields().Report(Message{MessageCode::TubeVoltageTooLow});
   ASSERT_EQ(shell.Fields().Reports().size(), 1u);
-  EXPECT_EQ(shell.Fields().Reports()[0], MessageText(Message{MessageCode::TubeVoltageTooLow}, Language::Japanese));
+  EXPECT_EQ(shell.Fields().Reports()[0],
+            MessageText(Message{MessageCode::TubeVoltageTooLow}, Language::Japanese));
 }
 
 // Start, then Start again inside the run, then Exit inside the nested run: both runs unwind
@@ -117,16 +118,18 @@ TEST_F(ShellTest, ExitDuringANestedRunEndsTheProgramWithStatusZero) {
   std::int64_t photonsBeforeInner = 0;
   const auto photons = [&] { return shell.Sim().state.TotalPhotons; };
   testing::RunCues cues(shell);
-  cues.When([&] { return photons() >= 10; }, [&] {
-    photonsBeforeInner = photons();
-    Click(1);
-    innerReturned = true;
-  });
-  cues.When([&] { return photons() >= photonsBeforeInner + 10; }, [&] {
-    innerWasRunningAtExit = !innerReturned && shell.Sim().runDepth == 2;
-    outerWasRunningAtExit = !outerReturned;
-    Click(2);
-  });
+  cues.When([&] { return photons() >= 10; },
+            [&] {
+              photonsBeforeInner = photons();
+              Click(1);
+              innerReturned = true;
+            });
+  cues.When([&] { return photons() >= photonsBeforeInner + 10; },
+            [&] {
+              innerWasRunningAtExit = !innerReturned && shell.Sim().runDepth == 2;
+              outerWasRunningAtExit = !outerReturned;
+              Click(2);
+            });
   QTimer::singleShot(0, [&] {
     Click(1);
     outerReturned = true;
@@ -165,35 +168,38 @@ TEST_F(ShellTest, ARefusalDuringARunOpensNoModalLoopAndTheProgramStillEndsAtOnce
     std::int64_t photonsLater = 0;
     const auto total = [&] { return shell.Sim().state.TotalPhotons; };
     testing::RunCues cues(shell);
-    cues.When([&] { return total() >= 10; }, [&] {
-      QLineEdit* kv = shell.Window().Text(1);
-      kv->selectAll();
-      QTest::keyClicks(kv, QStringLiteral("1"));
-      photonsAtRefusal = total();
-      // Taken by the next event loop to run: the run's next pass, unless the refused Start
-      // waits in a loop of its own, which is then ended.
-      QTimer::singleShot(0, [&] {
-        if (refusalReturned) return;
-        eventsTakenInsideTheRefusal = true;
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      });
-      shell.Window().Command(1)->click();
-      refused = shell.LastStartOutcome();
-      refusalReturned = true;
-    });
-    cues.When([&] { return total() >= photonsAtRefusal + 10; }, [&] {
-      modalSeen = QApplication::activeModalWidget() != nullptr;
-      photonsLater = total();
-      QMessageBox* box = shell.Fields().RunReportBox();
-      boxShown = box && box->isVisible() && !box->isModal() &&
-                 box->text().toStdString() == MessageText(Message{MessageCode::TubeVoltageTooLow},
-                                                          Language::Japanese);
-      if (byExit) {
-        shell.Window().Command(2)->click();
-      } else {
-        shell.Window().close();
-      }
-    });
+    cues.When([&] { return total() >= 10; },
+              [&] {
+                QLineEdit* kv = shell.Window().Text(1);
+                kv->selectAll();
+                QTest::keyClicks(kv, QStringLiteral("1"));
+                photonsAtRefusal = total();
+                // Taken by the next event loop to run: the run's next pass, unless the refused Start
+                // waits in a loop of its own, which is then ended.
+                QTimer::singleShot(0, [&] {
+                  if (refusalReturned) return;
+                  eventsTakenInsideTheRefusal = true;
+                  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+                });
+                shell.Window().Command(1)->click();
+                refused = shell.LastStartOutcome();
+                refusalReturned = true;
+              });
+    cues.When([&] { return total() >= photonsAtRefusal + 10; },
+              [&] {
+                modalSeen = QApplication::activeModalWidget() != nullptr;
+                photonsLater = total();
+                QMessageBox* box = shell.Fields().RunReportBox();
+                boxShown =
+                    box && box->isVisible() && !box->isModal() &&
+                    box->text().toStdString() ==
+                        MessageText(Message{MessageCode::TubeVoltageTooLow}, Language::Japanese);
+                if (byExit) {
+                  shell.Window().Command(2)->click();
+                } else {
+                  shell.Window().close();
+                }
+              });
     QTimer::singleShot(0, [&] {
       shell.Window().Command(1)->click();
       outer = shell.LastStartOutcome();
@@ -238,10 +244,11 @@ TEST_F(ShellTest, TheWindowDestroyedUnderARunEndsTheProgram) {
   StartOutcome outcome = StartOutcome::Ran;
   std::int64_t photonsAtDestroy = 0;
   testing::RunCues cues(shell);
-  cues.When([&] { return shell.Sim().state.TotalPhotons >= 10; }, [&] {
-    photonsAtDestroy = shell.Sim().state.TotalPhotons;
-    shell.Window().windowHandle()->destroy();
-  });
+  cues.When([&] { return shell.Sim().state.TotalPhotons >= 10; },
+            [&] {
+              photonsAtDestroy = shell.Sim().state.TotalPhotons;
+              shell.Window().windowHandle()->destroy();
+            });
   QTimer::singleShot(0, [&] {
     Click(1);
     outcome = shell.LastStartOutcome();
@@ -336,8 +343,8 @@ TEST(ShellKeys, ReturnPressesTheFocusedButtonAndStartFromElsewhere) {
   };
   for (const bool scrolled : {false, true}) {
     for (const auto& c : kCases) {
-      SCOPED_TRACE(::testing::Message() << c.focus << " key " << c.key << " modifiers " << c.modifiers
-                                      << (scrolled ? " scrolled" : ""));
+      SCOPED_TRACE(::testing::Message() << c.focus << " key " << c.key << " modifiers "
+                                        << c.modifiers << (scrolled ? " scrolled" : ""));
       Shell shell{FixedClock};
       shell.Load(FindMaterialFile(SCATRIX_BIN_DIR));
       if (scrolled) {

@@ -61,10 +61,11 @@ int main(int argc, char** argv) {
     photons->selectAll();
     QTest::keyClicks(photons, QStringLiteral("100000000"));
     // Taken at a pass of the run's pump, once the run is under way.
-    cues.When([&] { return shell.Sim().state.TotalPhotons >= 10; }, [&] {
-      photonsAtDestroy = shell.Sim().state.TotalPhotons;
-      destroyWindow();
-    });
+    cues.When([&] { return shell.Sim().state.TotalPhotons >= 10; },
+              [&] {
+                photonsAtDestroy = shell.Sim().state.TotalPhotons;
+                destroyWindow();
+              });
     QTimer::singleShot(0, [&] {
       shell.Window().Command(1)->click();
       runReturned = true;
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     ++failures;
   }
   if (endedEarly) {
-    std::fprintf(stderr, "window_gone: a new native window made by the toolkit ended the program\n");
+    std::fprintf(stderr,
+                 "window_gone: a new native window made by the toolkit ended the program\n");
     ++failures;
   }
   if (!shell.Sim().exitRequested) {
@@ -97,7 +99,10 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("window_gone: %s, %lld photons when destroyed, %lld at the end, %d failures\n",
-              inRun ? "in a run" : recreate ? "after a new native window" : "idle", static_cast<long long>(photonsAtDestroy),
+              inRun      ? "in a run"
+              : recreate ? "after a new native window"
+                         : "idle",
+              static_cast<long long>(photonsAtDestroy),
               static_cast<long long>(shell.Sim().state.TotalPhotons), failures);
   return failures == 0 ? 0 : 1;
 }

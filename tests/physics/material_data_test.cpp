@@ -81,9 +81,13 @@ double PhantomTotal(const std::vector<PhantomRow>& rows, double energy) {
   while (i + 1 < rows.size() && energy >= rows[i].energyKeV) ++i;
   const PhantomRow& lo = rows[i - 1];
   const PhantomRow& hi = rows[i];
-  const double t = (std::log(energy) - std::log(lo.energyKeV)) / (std::log(hi.energyKeV) - std::log(lo.energyKeV));
-  auto mu = [t](double a, double b) { return std::exp(std::log(a) + t * (std::log(b) - std::log(a))); };
-  return (mu(lo.coherent, hi.coherent) + mu(lo.incoherent, hi.incoherent)) + mu(lo.photoelectric, hi.photoelectric);
+  const double t = (std::log(energy) - std::log(lo.energyKeV)) /
+                   (std::log(hi.energyKeV) - std::log(lo.energyKeV));
+  auto mu = [t](double a, double b) {
+    return std::exp(std::log(a) + t * (std::log(b) - std::log(a)));
+  };
+  return (mu(lo.coherent, hi.coherent) + mu(lo.incoherent, hi.incoherent)) +
+         mu(lo.photoelectric, hi.photoelectric);
 }
 
 TEST(MaterialData, HoldsExactlyTheItemsOfItsLayout) {
@@ -97,7 +101,8 @@ TEST(MaterialData, HoldsExactlyTheItemsOfItsLayout) {
 TEST(MaterialData, PhantomRowsAscendAndCoverEverySourceEnergy) {
   const std::vector<PhantomRow>& rows = Tables().phantom;
   ASSERT_GE(rows.size(), 2u);
-  EXPECT_LE(rows[0].energyKeV, 5.0) << "a photon at the 5 keV cut-off interpolates, not extrapolates";
+  EXPECT_LE(rows[0].energyKeV, 5.0)
+      << "a photon at the 5 keV cut-off interpolates, not extrapolates";
   EXPECT_GT(rows.back().energyKeV, 149.5);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE("row " + std::to_string(r + 1));
@@ -174,7 +179,8 @@ TEST(MaterialData, AttenuationTablesAreFiniteAndPositive) {
                              Named{"copper", &t.copper}}) {
     ASSERT_EQ(table.mu->size(), 300u) << table.name;
     for (int i = 0; i < 300; ++i) {
-      EXPECT_TRUE(std::isfinite((*table.mu)[i]) && (*table.mu)[i] > 0.0) << table.name << " bin " << i + 1;
+      EXPECT_TRUE(std::isfinite((*table.mu)[i]) && (*table.mu)[i] > 0.0)
+          << table.name << " bin " << i + 1;
     }
   }
 }

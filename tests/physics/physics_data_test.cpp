@@ -227,7 +227,8 @@ std::vector<Broken> BrokenFiles() {
        [](auto& v) {
          for (int p = 1; p <= 45; ++p) Set(v, kAt.Coherent(p), "0");
        },
-       kAt.Coherent(45), "the coherent cumulative table must end above 0 at point 45; it ends at 0"},
+       kAt.Coherent(45),
+       "the coherent cumulative table must end above 0 at point 45; it ends at 0"},
       {"coherent_first_two_equal",
        [](auto& v) {
          Set(v, kAt.Coherent(1), "0.01");
@@ -316,9 +317,11 @@ std::vector<Broken> BrokenFiles() {
        "the coherent cumulative table must not give momentum transfers below 0; its first rise, "
        "up to point 2, starts at x = -20"},
       {"incoherent_above_1e300", [](auto& v) { Set(v, kAt.Incoherent(7), "1.1e300"); },
-       kAt.Incoherent(7), "the incoherent scattering function must not exceed 1e300; 1.1e300 at point 7"},
+       kAt.Incoherent(7),
+       "the incoherent scattering function must not exceed 1e300; 1.1e300 at point 7"},
       {"incoherent_negative", [](auto& v) { Set(v, kAt.Incoherent(5), "-1e-9"); },
-       kAt.Incoherent(5), "the incoherent scattering function must not be negative; -1e-9 at point 5"},
+       kAt.Incoherent(5),
+       "the incoherent scattering function must not be negative; -1e-9 at point 5"},
       {"incoherent_0_at_45", [](auto& v) { Set(v, kAt.Incoherent(45), "0"); }, kAt.Incoherent(45),
        "the incoherent scattering function must be above 0 at point 45; it is 0"},
       {"target_mu_negative", [](auto& v) { Set(v, kAt.Mu(0, 1), "-0.5"); }, kAt.Mu(0, 1),
@@ -409,8 +412,9 @@ TEST(PhysicsData, ReportQuotesAnItemByThePrintableRule) {
                             "...\" is not a number; expected the energy (MeV) of phantom row 1")
           << row.name;
     } else {
-      EXPECT_EQ(report, head + row.quoted + " is not a number; expected the energy (MeV) of "
-                                            "phantom row 1")
+      EXPECT_EQ(report, head + row.quoted +
+                            " is not a number; expected the energy (MeV) of "
+                            "phantom row 1")
           << row.name;
     }
   }
@@ -498,7 +502,8 @@ TEST(PhysicsDataFixtures, CommittedFilesAreRefusedOrAcceptedAsNamed) {
       {"valid.dat", JoinRows(BuildMaterial(kRows).items, kRows)},
       {"valid_crlf_bom_blanks.dat",
        "\xEF\xBB\xBF" + JoinRows(BuildMaterial(kRows).items, kRows, " \t", "\r\n")}};
-  for (const Broken& row : BrokenFiles()) made.emplace_back(std::string(row.name) + ".dat", FixtureText(row));
+  for (const Broken& row : BrokenFiles())
+    made.emplace_back(std::string(row.name) + ".dat", FixtureText(row));
   for (const auto& [name, text] : made) EXPECT_TRUE(testing::MatchesExpectedFile(dir / name, text));
   for (const char* valid : {"valid.dat", "valid_crlf_bom_blanks.dat"}) {
     SCOPED_TRACE(valid);
@@ -506,7 +511,8 @@ TEST(PhysicsDataFixtures, CommittedFilesAreRefusedOrAcceptedAsNamed) {
     ExpectSameTables(Load(testing::ReadFile(dir / valid)), BuildMaterial(kRows).expected);
   }
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.path().extension() == ".dat";
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files += entry.path().extension() == ".dat";
   EXPECT_EQ(files, static_cast<int>(BrokenFiles().size()) + 2);
   for (const Broken& row : BrokenFiles()) {
     const std::filesystem::path path = dir / (std::string(row.name) + ".dat");
@@ -528,7 +534,8 @@ class MaterialFile : public ::testing::Test {
     PhysicsData data;
     Rng rng;
     try {
-      LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, path);
+      LoadPhysicsData(
+          data, rng, [] { return std::string("10:00:00"); }, path);
     } catch (const DataFileError& error) {
       return error;
     }
@@ -545,7 +552,13 @@ TEST_F(MaterialFile, LoadFillsAndWarmsTheGeneratorFromTheClockBeforeReading) {
   Rng rng;
   rng.RngState.fill(1);
   int readings = 0;
-  LoadPhysicsData(data, rng, [&readings] { ++readings; return std::string("10:00:00"); }, path);
+  LoadPhysicsData(
+      data, rng,
+      [&readings] {
+        ++readings;
+        return std::string("10:00:00");
+      },
+      path);
   EXPECT_EQ(readings, 2);
   ExpectSameTables(data, f.expected);
   EXPECT_EQ(rng.RngIndexA, 19);
@@ -559,7 +572,8 @@ TEST_F(MaterialFile, TakesMinutesFromTheFirstReadingAndSecondsFromTheSecond) {
   Rng loaded;
   const char* readings[] = {"10:01:59", "10:02:03"};
   int next = 0;
-  LoadPhysicsData(data, loaded, [&] { return std::string(readings[next++]); }, path);
+  LoadPhysicsData(
+      data, loaded, [&] { return std::string(readings[next++]); }, path);
   Rng reference;
   reference.Fill();
   for (int k = 0; k < 100 * 1 + 3 + 500; ++k) reference.NextRandom();
@@ -572,7 +586,13 @@ TEST_F(MaterialFile, MissingFileIsReportedWithItsNameAndTheReason) {
   int readings = 0;
   const std::filesystem::path missing = dir_ / "material.dat";
   try {
-    LoadPhysicsData(data, rng, [&readings] { ++readings; return std::string("10:00:00"); }, missing);
+    LoadPhysicsData(
+        data, rng,
+        [&readings] {
+          ++readings;
+          return std::string("10:00:00");
+        },
+        missing);
     FAIL() << "no report";
   } catch (const DataFileError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -667,7 +687,8 @@ TEST_F(MaterialFile, RefusalNamesTheFileAsGiven) {
   PhysicsData data;
   Rng rng;
   try {
-    LoadPhysicsData(data, rng, [] { return std::string("10:00:00"); }, path);
+    LoadPhysicsData(
+        data, rng, [] { return std::string("10:00:00"); }, path);
     FAIL() << "no report";
   } catch (const DataFileError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -723,8 +744,15 @@ TEST(DataItems, SplitsTheTextIntoItemsWithTheirLines) {
       {"comma at the very start", ",1", "_@1"},
       {"comma before line break", "1,\n2", "1@1 _@1"},
       {"comma at the end", "1,2,", "1@1 2@1 _@1"},
-      {"byte-order mark at the start", "\xEF\xBB\xBF" "1,2", "1@1 2@1"},
-      {"byte-order mark later", "1\n\xEF\xBB\xBF" "2", "1@1 \xEF\xBB\xBF" "2@2"},
+      {"byte-order mark at the start",
+       "\xEF\xBB\xBF"
+       "1,2",
+       "1@1 2@1"},
+      {"byte-order mark later",
+       "1\n\xEF\xBB\xBF"
+       "2",
+       "1@1 \xEF\xBB\xBF"
+       "2@2"},
       {"other bytes belong to the item", "1;2\f3,4", "1;2\f3@1 4@1"},
       {"empty text", "", ""},
   };
@@ -736,7 +764,8 @@ TEST(DataItems, SplitsTheTextIntoItemsWithTheirLines) {
       const DataItemReader::Status status = reader.Next(item);
       if (status == DataItemReader::Status::End) break;
       if (!got.empty()) got += ' ';
-      got += (status == DataItemReader::Status::EmptyItem ? std::string("_") : std::string(item.text)) +
+      got += (status == DataItemReader::Status::EmptyItem ? std::string("_")
+                                                          : std::string(item.text)) +
              "@" + std::to_string(item.line);
       if (status == DataItemReader::Status::EmptyItem) break;
     }

@@ -19,7 +19,7 @@ Rng Filled() {
 
 TEST(Rng, FillDoublesTheSeedUntilAllFourteenBitsAreGone) {
   const Rng rng = Filled();
-  const int expected[] = {3783, 7566, 15132, 13880, 11376, 6368, 12736,
+  const int expected[] = {3783, 7566, 15132, 13880, 11376, 6368,  12736,
                           9088, 1792, 3584,  7168,  14336, 12288, 8192};
   for (int i = 1; i <= 14; ++i) EXPECT_EQ(rng.RngState[i], expected[i - 1]) << "entry " << i;
   for (int i = 15; i <= 55; ++i) EXPECT_EQ(rng.RngState[i], 0) << "entry " << i;

@@ -202,11 +202,14 @@ TEST(TruncatedMaterialFile, TheDeliveredFileCutInsideAnItemIsCalledTruncated) {
     for (std::size_t cut = item.begin + 1; cut < item.end; ++cut) {
       const std::string message = Refusal(file.text, cut);
       const bool early = Mentions(message, "ends after item ", k);
-      const bool truncated = message.find("the file ends early, in this item (it looks truncated") !=
-                             std::string::npos && Mentions(message, "item ", k);
+      const bool truncated =
+          message.find("the file ends early, in this item (it looks truncated") !=
+              std::string::npos &&
+          Mentions(message, "item ", k);
       ruleBroken += truncated;
       if (!early && !truncated && ++wrong <= 5) {
-        ADD_FAILURE() << "cut at offset " << cut << " inside item " << k << ": \"" << message << '"';
+        ADD_FAILURE() << "cut at offset " << cut << " inside item " << k << ": \"" << message
+                      << '"';
       }
     }
   }

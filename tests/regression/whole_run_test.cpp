@@ -136,8 +136,8 @@ class PhotonEndForm : public MemoryForm {
     digest.Add(rng.RngIndexB);
     for (int k = 1; k <= 3; ++k) digest.Add(rng.RandomDraws[k]);
     const RunState& s = sim->state;
-    for (std::int64_t c : {s.TotalPhotons, s.PhotoCount, s.CoherentCount, s.IncoherentCount,
-                           s.TransmittedCount})
+    for (std::int64_t c :
+         {s.TotalPhotons, s.PhotoCount, s.CoherentCount, s.IncoherentCount, s.TransmittedCount})
       digest.Add(c);
     digest.Add(GetText(Field::Text12));
   }
@@ -190,7 +190,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string DescribeEntries(const std::vector<Entry>& entries) {
   std::string text;
-  for (const Entry& e : entries) text += std::string(text.empty() ? "" : " ") + e.name + "=" + e.text;
+  for (const Entry& e : entries)
+    text += std::string(text.empty() ? "" : " ") + e.name + "=" + e.text;
   return text;
 }
 
@@ -263,8 +264,8 @@ Block RunCase(const Case& c) {
   }
   for (const Entry& e : c.entries) form.SetText(e.field, e.text);
   for (int k = 0; k < c.starts; ++k) {
-    EXPECT_EQ(start(), StartOutcome::Ran) << "Start " << k + 1 << ": "
-                                         << (form.reports.empty() ? "" : form.reports.back());
+    EXPECT_EQ(start(), StartOutcome::Ran)
+        << "Start " << k + 1 << ": " << (form.reports.empty() ? "" : form.reports.back());
     form.NoteEnd();
   }
   for (std::size_t i = 0; i < c.actions.size(); ++i)
@@ -276,7 +277,8 @@ Block RunCase(const Case& c) {
       << "one histogram count per incident photon";
 
   Block block;
-  block.emplace_back("settings", DescribeEntries(c.entries) + " starts=" + std::to_string(c.starts));
+  block.emplace_back("settings",
+                     DescribeEntries(c.entries) + " starts=" + std::to_string(c.starts));
   for (std::size_t i = 0; i < c.actions.size(); ++i) {
     const Action& a = c.actions[i];
     std::string what = std::to_string(i + 1) + " in " + KindName(a.at) + " pump " +
@@ -350,7 +352,8 @@ std::vector<std::string> Differences(const Block& expected, const Block& actual)
   std::vector<std::string> out;
   for (const char* key : {"settings", "action"}) {
     if (Lines(expected, key) != Lines(actual, key)) {
-      out.push_back(std::string("the case's ") + key + " differ from the file's (rewrite it on purpose)");
+      out.push_back(std::string("the case's ") + key +
+                    " differ from the file's (rewrite it on purpose)");
       for (const std::string& l : Lines(expected, key)) out.push_back("  file: " + l);
       for (const std::string& l : Lines(actual, key)) out.push_back("  case: " + l);
     }
@@ -371,18 +374,20 @@ std::vector<std::string> Differences(const Block& expected, const Block& actual)
         out.push_back(line + "  (expected \"" + e[i] + "\", actual \"" + a[i] + "\")");
       }
     } else {
-      out.push_back(std::string(key) + ": expected " + std::to_string(e.size()) + " lines, actual " +
-                    std::to_string(a.size()));
+      out.push_back(std::string(key) + ": expected " + std::to_string(e.size()) +
+                    " lines, actual " + std::to_string(a.size()));
     }
   }
   {
     const auto e = Pairs(expected, "histogram", ':'), a = Pairs(actual, "histogram", ':');
     std::map<int, std::pair<std::string, std::string>> differ;
     for (const auto& [bin, count] : e)
-      if (a.count(bin) == 0 || a.at(bin) != count) differ[std::stoi(bin)] = {count, a.count(bin) ? a.at(bin) : "0"};
+      if (a.count(bin) == 0 || a.at(bin) != count)
+        differ[std::stoi(bin)] = {count, a.count(bin) ? a.at(bin) : "0"};
     for (const auto& [bin, count] : a)
       if (e.count(bin) == 0) differ[std::stoi(bin)] = {"0", count};
-    if (!differ.empty()) out.push_back("histogram: " + std::to_string(differ.size()) + " bins differ");
+    if (!differ.empty())
+      out.push_back("histogram: " + std::to_string(differ.size()) + " bins differ");
     int shown = 0;
     for (const auto& [bin, counts] : differ) {
       if (++shown > 20) {
@@ -413,8 +418,7 @@ std::vector<std::string> Differences(const Block& expected, const Block& actual)
     if (parted > 0)
       line += ", the first difference is at primitive " + std::to_string(same + 1) + " to " +
               std::to_string(parted) + " (1-based, in drawing order)";
-    else
-      line += ", the first difference comes after primitive " + std::to_string(same);
+    else line += ", the first difference comes after primitive " + std::to_string(same);
     out.push_back(line);
   }
   for (const char* key : {"histogram-digest", "pictures", "photons"}) {
@@ -469,13 +473,15 @@ std::string WithBlock(const std::string& text, const std::vector<std::string>& c
   for (const std::string& n : caseOrder) {
     if (blocks.count(n) == 0) continue;
     out << "\ncase " << n << '\n';
-    for (const auto& [key, rest] : blocks[n]) out << key << (rest.empty() ? "" : " ") << rest << '\n';
+    for (const auto& [key, rest] : blocks[n])
+      out << key << (rest.empty() ? "" : " ") << rest << '\n';
   }
   return out.str();
 }
 
 const std::vector<Case>& Cases() {
   using B = Action::Button;
+  // clang-format off
   static const std::vector<Case> cases{
       {"defaults", {Kv("100"), Inherent("2.5"), Al("1"), Cu("0"), Thickness("20"), Photons("1500")}, 2, {}},
       {"kv50_cu2mm", {Kv("50"), Inherent("2.5"), Al("1"), Cu("2"), Thickness("20"), Photons("1500")}, 2, {}},
@@ -506,6 +512,7 @@ const std::vector<Case>& Cases() {
         {B::Start, PumpKind::Bar, 2000, {Kv("80"), Thickness("15"), Photons("200")}},
         {B::Clear, PumpKind::Bar, 2100, {}}}},
   };
+  // clang-format on
   return cases;
 }
 

@@ -141,7 +141,8 @@ class Storm {
   }
 
   void Fail(const std::string& what) {
-    if (failures_ < 20) std::fprintf(stderr, "storm: FAILED after %d actions: %s\n", actions_, what.c_str());
+    if (failures_ < 20)
+      std::fprintf(stderr, "storm: FAILED after %d actions: %s\n", actions_, what.c_str());
     ++failures_;
   }
 
@@ -258,9 +259,10 @@ class Storm {
     // the core wrote since the last frame, and the field shows it at the next one.
     const bool noEdit = before == text;
     if (!noEdit && shell_.Fields().GetText(scatrix::FieldAt(field)) != e.text) {
-      Fail("Text" + std::to_string(field) + " did not take the typed entry \"" + e.text.substr(0, 20) +
-           "\": the form reads \"" + shell_.Fields().GetText(scatrix::FieldAt(field)).substr(0, 20) + "\", the widget showed \"" +
-           before.toStdString().substr(0, 20) + "\"");
+      Fail("Text" + std::to_string(field) + " did not take the typed entry \"" +
+           e.text.substr(0, 20) + "\": the form reads \"" +
+           shell_.Fields().GetText(scatrix::FieldAt(field)).substr(0, 20) +
+           "\", the widget showed \"" + before.toStdString().substr(0, 20) + "\"");
     }
   }
 
@@ -347,8 +349,8 @@ class Storm {
     for (const auto& [field, value] : counters) {
       const std::string shown = shell_.Window().Text(field)->text().toStdString();
       if (shown != std::to_string(value)) {
-        Fail(std::string(when) + ": Text" + std::to_string(field) + " shows " + shown.substr(0, 40) +
-             ", the counter is " + std::to_string(value));
+        Fail(std::string(when) + ": Text" + std::to_string(field) + " shows " +
+             shown.substr(0, 40) + ", the counter is " + std::to_string(value));
       }
     }
     if (s.TotalPhotons != headsSinceClear_) Fail(std::string(when) + ": TotalPhotons != heads");
@@ -362,7 +364,8 @@ class Storm {
   int maxDepth_ = 0;
   int actions_ = 0;
   int failures_ = 0;
-  long long starts_ = 0, nestedStarts_ = 0, clearsInRun_ = 0, refused_ = 0, completed_ = 0, clears_ = 0, toggles_ = 0, typed_ = 0;
+  long long starts_ = 0, nestedStarts_ = 0, clearsInRun_ = 0, refused_ = 0, completed_ = 0,
+            clears_ = 0, toggles_ = 0, typed_ = 0;
   std::int64_t lastTotal_ = 0;
   std::int64_t lastHistogram_ = 0;
   std::int64_t headsSinceClear_ = 0;
@@ -375,7 +378,6 @@ class Storm {
   int finaleStartDepth_ = 0;
   int exitDepth_ = 0;
   bool done_ = false;
-
 };
 
 void Storm::CheckAfterExit() {
@@ -392,13 +394,16 @@ void Storm::Summary(double seconds) const {
       " %lld check box clicks, %lld entries typed; %lld photons sent in\n",
       seed_, actions_, starts_, completed_, refused_, clears_, toggles_, typed_, allHeads_);
   std::printf("storm: %lld Clears inside a run\n", clearsInRun_);
-  std::printf("storm: %lld Starts inside a run, deepest nesting %d runs, Exit inside a run nested %d"
-              " deep\n", nestedStarts_, maxDepth_, exitDepth_);
-  std::printf("storm: at Exit TotalPhotons %lld, photoelectric %lld, coherent %lld, incoherent %lld,"
-              " transmitted %lld; %zu refusals reported\n",
-              static_cast<long long>(s.TotalPhotons), static_cast<long long>(s.PhotoCount),
-              static_cast<long long>(s.CoherentCount), static_cast<long long>(s.IncoherentCount),
-              static_cast<long long>(s.TransmittedCount), shell_.Fields().Reports().size());
+  std::printf(
+      "storm: %lld Starts inside a run, deepest nesting %d runs, Exit inside a run nested %d"
+      " deep\n",
+      nestedStarts_, maxDepth_, exitDepth_);
+  std::printf(
+      "storm: at Exit TotalPhotons %lld, photoelectric %lld, coherent %lld, incoherent %lld,"
+      " transmitted %lld; %zu refusals reported\n",
+      static_cast<long long>(s.TotalPhotons), static_cast<long long>(s.PhotoCount),
+      static_cast<long long>(s.CoherentCount), static_cast<long long>(s.IncoherentCount),
+      static_cast<long long>(s.TransmittedCount), shell_.Fields().Reports().size());
   std::printf("storm: %.1f s, peak resident memory %lld kB\n", seconds, PeakResidentKb());
 }
 
@@ -430,7 +435,8 @@ int RunStorm(int argc, char** argv) {
       argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : kSeed;
   // "full" as the second argument: a pass of the event loop at every pump, so the storm's actions
   // land between any two primitives of a run, not only where the gated pump makes its passes.
-  if (argc > 2 && std::strcmp(argv[2], "full") == 0) shell.Pump().SetMode(scatrix::QtPump::Mode::Full);
+  if (argc > 2 && std::strcmp(argv[2], "full") == 0)
+    shell.Pump().SetMode(scatrix::QtPump::Mode::Full);
   std::printf("storm: seed %u, %s pump\n", seed,
               shell.Pump().GetMode() == scatrix::QtPump::Mode::Full ? "full" : "gated");
   std::fflush(stdout);

@@ -57,9 +57,8 @@ TEST(LookupAttenuation, AnEnergyOnARowGivesThatRowExactly) {
     data.PhantomCoefficients[2] = {0, 0.3702, 0.1791, 0.0123, 30.1};
     data.PhantomCoefficients[3] = {0, 1e+100, 1e-100, 1e+250, 1e6};
     data.PhantomRows = 3;
-    const AttenuationCoefficients mu = prepared
-                                           ? LookupAttenuation(Lookups(data), 30.1)
-                                           : testing::ReferenceLookupAttenuation(data, 30.1);
+    const AttenuationCoefficients mu = prepared ? LookupAttenuation(Lookups(data), 30.1)
+                                                : testing::ReferenceLookupAttenuation(data, 30.1);
     EXPECT_EQ(mu.coherent, std::exp(std::log(0.3702))) << prepared;
     EXPECT_EQ(mu.incoherent, std::exp(std::log(0.1791))) << prepared;
     EXPECT_EQ(mu.photoelectric, std::exp(std::log(0.0123))) << prepared;
@@ -96,7 +95,6 @@ TEST(LookupAttenuation, DeliveredTableAtItsOwnRowsAndEnds) {
   }
 }
 
-
 // The prepared lookups give the bits of the lookup from the table itself: at every bin energy,
 // at and beside every row's energy, beyond the ends, and at many energies in between; for the
 // delivered table, one with fewer rows (zeros beyond them), one of power laws and one whose row
@@ -122,7 +120,8 @@ TEST(LookupAttenuation, PreparedLookupsGiveTheSameBitsAsTheTable) {
     }
     Rng draws;
     draws.Fill();
-    for (int k = 0; k < 20000; ++k) energies.push_back(1 + 200 * draws.NextRandom() + 1e-3 * draws.NextRandom());
+    for (int k = 0; k < 20000; ++k)
+      energies.push_back(1 + 200 * draws.NextRandom() + 1e-3 * draws.NextRandom());
     energies.insert(energies.end(), {0.1, 1e-9, 1e6, -1.0, std::nan("")});
     for (double e : energies) {
       const AttenuationCoefficients a = testing::ReferenceLookupAttenuation(*table, e);

@@ -56,7 +56,10 @@ TEST(TracePhotonHistory, TellsLegsInteractionsAndTheExitInHistoryOrder) {
       {"no phantom", 0, {8192, kPhoto}, "E", HistoryEnd::Escaped},
       {"absorbed at once", 20, {8192, kPhoto}, "LP", HistoryEnd::Absorbed},
       // Coherent straight on (the cumulative draw 0 keeps the direction), then absorbed.
-      {"coherent then absorbed", 20, {8192, kCoherent, 0, 0, 0, 8192, kPhoto}, "LCLP",
+      {"coherent then absorbed",
+       20,
+       {8192, kCoherent, 0, 0, 0, 8192, kPhoto},
+       "LCLP",
        HistoryEnd::Absorbed},
   };
   for (const Row& row : rows) {
@@ -168,7 +171,9 @@ TEST(RotateDirection, AzimuthRulesOnTheZAxis) {
 TEST(RotateDirection, TurnsByTheScatteringAngleForEveryAzimuth) {
   // Every one of the 16384 azimuths, for oblique and axial directions and angles up to straight
   // back: the new direction is a unit vector at the scattering angle from the old one.
-  const Direction starts[] = {{0.8, 0.6, 0.6, -0.8}, {1, 0, 1, 0}, {-0.3, std::sqrt(0.91), -1, 0},
+  const Direction starts[] = {{0.8, 0.6, 0.6, -0.8},
+                              {1, 0, 1, 0},
+                              {-0.3, std::sqrt(0.91), -1, 0},
                               {0.999999, std::sqrt(1 - 0.999999 * 0.999999), 0, 1}};
   const double angles[] = {1, 0.5, 0.0, -0.7, -0.999999, -1};
   for (const Direction& d : starts) {

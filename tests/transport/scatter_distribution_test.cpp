@@ -15,7 +15,9 @@ namespace {
 constexpr int kBins = 20;
 constexpr int kSamples = 200000;
 
-int BinOf(double cosT) { return std::clamp(static_cast<int>((cosT + 1) / 2 * kBins), 0, kBins - 1); }
+int BinOf(double cosT) {
+  return std::clamp(static_cast<int>((cosT + 1) / 2 * kBins), 0, kBins - 1);
+}
 double BinLow(int b) { return -1 + 2.0 * b / kBins; }
 
 // Composite Simpson rule of f over [a, b] with n (even) intervals.
@@ -52,9 +54,7 @@ void ExpectMatches(const std::vector<long>& counts, const std::vector<double>& w
 
 class ScatterDistribution : public ::testing::TestWithParam<double> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(testing::LoadRealData(data, rng));
-  }
+  void SetUp() override { ASSERT_TRUE(testing::LoadRealData(data, rng)); }
   PhysicsData data;
   Rng rng;  // warmed up from a clock at a whole hour
 };

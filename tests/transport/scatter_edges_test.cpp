@@ -62,11 +62,13 @@ TEST(SampleIncoherent, DrawsAndRejectionsAtTheEdges) {
       {"forward sample tests S(0) with a fourth draw", 60, {16000, 0, 5000, 0}, 4, 1},
       {"r3 equal to the bound 0 rejects", 60, {0, 0, 0, 16000, 0, 5000, 0}, 7, 1},
       {"r4 equal to S / Smax accepts", 60, {16000, 0, 5000, 8192}, 4, 1},
-      {"r4 above S / Smax rejects and starts again", 60, {16000, 0, 5000, 8193, 16000, 0, 0, 0},
-       8, 1},
+      {"r4 above S / Smax rejects and starts again",
+       60,
+       {16000, 0, 5000, 8193, 16000, 0, 0, 0},
+       8,
+       1},
       {"backscatter with q >= 10 accepts without a fourth draw", 140, {16000, 16300, 0}, 3, nan},
-      {"the same draws at 60 keV give q < 10 and a fourth draw", 60, {16000, 16300, 0, 0}, 4,
-       nan},
+      {"the same draws at 60 keV give q < 10 and a fourth draw", 60, {16000, 16300, 0, 0}, 4, nan},
   };
   for (const IncoherentRow& row : rows) {
     Rng rng;
@@ -179,13 +181,22 @@ TEST(SampleCoherent, BracketsAndRejectionsAtTheEdges) {
   const Lookups lookups(data);
   // R = 8192 / 16384.1 equals the flat points 2 and 3 and moves past both: q = 1.
   const CoherentRow rows[] = {
-      {"R on a flat pair of points moves past it; s = 1 gives straight back", 12.4,
-       {8192, 16383}, 2, -1},
-      {"R on a point at a higher energy gives q of that point", 24.8, {8192, 0}, 2,
+      {"R on a flat pair of points moves past it; s = 1 gives straight back",
+       12.4,
+       {8192, 16383},
+       2,
+       -1},
+      {"R on a point at a higher energy gives q of that point",
+       24.8,
+       {8192, 0},
+       2,
        1 - 2 * (0.5 * 0.5)},
       {"s > 1 draws a new R without a Thomson draw", 12.3, {8192, 0, 0}, 3, 1},
-      {"the Thomson test rejects 2r' > 1 + cT^2 and draws a new R", 24.8, {8192, 16000, 0, 0},
-       4, 1},
+      {"the Thomson test rejects 2r' > 1 + cT^2 and draws a new R",
+       24.8,
+       {8192, 16000, 0, 0},
+       4,
+       1},
   };
   for (const CoherentRow& row : rows) {
     Rng rng;

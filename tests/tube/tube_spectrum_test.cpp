@@ -29,12 +29,9 @@ struct VoltageRow {
 
 TEST(TubeSpectrum, BinsAndLineFactor) {
   const VoltageRow rows[] = {
-      {"at70NoLines", 70, 140, 0.0},
-      {"at70.5FirstLines", 70.5, 141, 0.1045},
-      {"at80", 80, 160, 1.3348},
-      {"at100", 100, 200, 2.8000},
-      {"at100.3", 100.3, 200, 2.8177},
-      {"at149.5", 149.5, 299, 5.0649},
+      {"at70NoLines", 70, 140, 0.0},   {"at70.5FirstLines", 70.5, 141, 0.1045},
+      {"at80", 80, 160, 1.3348},       {"at100", 100, 200, 2.8000},
+      {"at100.3", 100.3, 200, 2.8177}, {"at149.5", 149.5, 299, 5.0649},
       {"at149.9", 149.9, 299, 5.0798},
   };
   for (const VoltageRow& row : rows) {
@@ -273,7 +270,8 @@ TEST(TubeSpectrum, RefusalsNameTheFieldsAndWhatIsAccepted) {
     EXPECT_NE(en.find(c.englishField), std::string::npos) << en;
     EXPECT_NE(en.find(c.englishAccepted), std::string::npos) << en;
   }
-  EXPECT_EQ(MessageText(Message{kTooLittle}, Language::English).find("only below 5 keV"), std::string::npos);
+  EXPECT_EQ(MessageText(Message{kTooLittle}, Language::English).find("only below 5 keV"),
+            std::string::npos);
 }
 
 TEST(TubeSpectrum, FirstBuildRefusedLeavesTheSpectrumEmpty) {

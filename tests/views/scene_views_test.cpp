@@ -33,10 +33,11 @@ TEST(DrawSceneSetup, DrawsBothViewsInOrder) {
   for (const SetupRow& row : rows) {
     ViewFixture f;
     DrawSceneSetup(f.plan, f.side, 20, row.fillPhantom == 1);
-    EXPECT_EQ(f.plan.primitives, PlanSetup(row.expectFilled))
-        << row.name << "\n" << DescribeAll(f.plan.primitives);
+    EXPECT_EQ(f.plan.primitives, PlanSetup(row.expectFilled)) << row.name << "\n"
+                                                              << DescribeAll(f.plan.primitives);
     EXPECT_EQ(f.side.primitives, SideSetup(row.expectFilled, 2000))
-        << row.name << "\n" << DescribeAll(f.side.primitives);
+        << row.name << "\n"
+        << DescribeAll(f.side.primitives);
   }
 }
 
@@ -78,8 +79,8 @@ TEST(RedrawBeamOutline, FieldSquareAndBeamEdges) {
   ViewFixture f;
   RedrawBeamOutline(f.plan, f.side);
   EXPECT_EQ(f.plan.primitives, (std::vector<Primitive>{BoxP(-1250, -1250, 1250, 1250, 12)}));
-  EXPECT_EQ(f.side.primitives, (std::vector<Primitive>{LineP(0, -8000, 1250, 0, 12),
-                                                       LineP(0, -8000, -1250, 0, 12)}));
+  EXPECT_EQ(f.side.primitives,
+            (std::vector<Primitive>{LineP(0, -8000, 1250, 0, 12), LineP(0, -8000, -1250, 0, 12)}));
 }
 
 TEST(RedrawSceneOverlays, OutlinesOnly) {

@@ -20,11 +20,12 @@ Primitive B(Op op, float x1, float y1, float x2, float y2, int colour) {
 Primitive T(float x, float y, const char* text) { return {Op::Text, x, y, 0, 0, -1, text}; }
 Primitive W(int width) { return {Op::SetLineWidth, static_cast<float>(width), 0, 0, 0, -1, {}}; }
 
-void ExpectPrimitives(const std::vector<Primitive>& actual, const std::vector<Primitive>& expected) {
+void ExpectPrimitives(const std::vector<Primitive>& actual,
+                      const std::vector<Primitive>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(actual[k], expected[k]) << "#" << k << ": " << Describe(actual[k]) << " expected "
-                                      << Describe(expected[k]);
+    EXPECT_EQ(actual[k], expected[k])
+        << "#" << k << ": " << Describe(actual[k]) << " expected " << Describe(expected[k]);
   }
 }
 

@@ -31,8 +31,8 @@ TEST(DrawTrackLeg, DrawsTheFlightInBothViews) {
        LineP(600, 800, 750, 1000, 12), LineP(0, -8000, 750, 1200, 12)},
       {"scattered photon starts at its last collision point", -3, 2.5, 4, 1, -1.25, 9, 10, 2,
        LineP(-300, 250, 100, -125, 10), LineP(-300, 400, 100, 900, 10)},
-      {"coherent colour", 0.125, -14, 29, 0.5, -15, 30, 13, 2,
-       LineP(12.5f, -1400, 50, -1500, 13), LineP(12.5f, 2900, 50, 3000, 13)},
+      {"coherent colour", 0.125, -14, 29, 0.5, -15, 30, 13, 2, LineP(12.5f, -1400, 50, -1500, 13),
+       LineP(12.5f, 2900, 50, 3000, 13)},
       {"products rounded to single precision", 0.1, 0.2, 0.3, 0.7, 0.9, 1.1, 12, 2,
        LineP(static_cast<float>(100 * 0.1), static_cast<float>(100 * 0.2),
              static_cast<float>(100 * 0.7), static_cast<float>(100 * 0.9), 12),
@@ -42,17 +42,19 @@ TEST(DrawTrackLeg, DrawsTheFlightInBothViews) {
        1e300, 0, 1e300, 10, 2, LineP(0, 0, 502500, 0, 10), LineP(0, 0, 502500, 502500, 10)},
       {"a flight to a depth of 1e37 cm ends on the clip box", 1, 2, 3, 1, 2, 1e37, 13, 2,
        LineP(100, 200, 100, 200, 13), LineP(100, 300, 100, 503000, 13)},
-      {"a primary's first flight to infinity is a vertical line down to the clip box", 0, 0, 0,
-       0.5, 0.5, kInf, 12, 1, LineP(0, 0, 50, 50, 12), LineP(0, -8000, 0, 503000, 12)},
+      {"a primary's first flight to infinity is a vertical line down to the clip box", 0, 0, 0, 0.5,
+       0.5, kInf, 12, 1, LineP(0, 0, 50, 50, 12), LineP(0, -8000, 0, 503000, 12)},
   };
   for (const Row& row : rows) {
     ViewFixture f;
     DrawTrackLeg(f.plan, f.side, row.x, row.y, row.z, row.x2, row.y2, row.z2, row.colour,
                  row.primaryFlag);
     EXPECT_EQ(f.plan.primitives, std::vector<Primitive>{row.plan})
-        << row.name << "\n" << DescribeAll(f.plan.primitives);
+        << row.name << "\n"
+        << DescribeAll(f.plan.primitives);
     EXPECT_EQ(f.side.primitives, std::vector<Primitive>{row.side})
-        << row.name << "\n" << DescribeAll(f.side.primitives);
+        << row.name << "\n"
+        << DescribeAll(f.side.primitives);
   }
 }
 
@@ -99,16 +101,16 @@ TEST(DrawExitRay, ExtendsTheFlightToTheBordersOfEachView) {
       {"transmitted primary: plan y = 25 cut at 30 cm, side z = 30", 6, 8, 0, primaryCos,
        primarySin, 0.6, 0.8, 825, 1100, 825, 3000},
       {"side wall: plan x = 25, side x = 25", 10, 0.5, 10, std::cos(80 * kDegree),
-       std::sin(80 * kDegree), std::cos(10 * kDegree), std::sin(10 * kDegree), 2500, 314.5f,
-       2500, 1268.6f},
+       std::sin(80 * kDegree), std::cos(10 * kDegree), std::sin(10 * kDegree), 2500, 314.5f, 2500,
+       1268.6f},
       {"backward through the entrance: plan y = 25 uncut, side z = -20", 0, 0, 1, -0.8, 0.6, 0.6,
        0.8, 1875, 2500, 945, -2000},
       {"plan x = 25 cut at 30 cm, side z = 30", 14, 0, 25, 0.8, 0.6, 0.8, 0.6, 1700, 225, 1700,
        3000},
       {"plan y = -25 cut at 30 cm (+x, -y)", 5, -5, 5, 0.8, 0.6, 0.6, -0.8, 1625, -2000, 1625,
        3000},
-      {"plan x = 25 (+x, -y), side x = 25 (down, +x)", 14, -14, 5, 0.8, 0.6, 0.8, -0.6, 2500,
-       -2225, 2500, 2333.3333f},
+      {"plan x = 25 (+x, -y), side x = 25 (down, +x)", 14, -14, 5, 0.8, 0.6, 0.8, -0.6, 2500, -2225,
+       2500, 2333.3333f},
       {"plan x = 25 (+x, -y), side x = 25 (up, +x)", 14, 0, 5, -0.8, 0.6, 0.8, -0.6, 2500, -825,
        2500, -1333.3333f},
       {"plan y = -25 (-x, -y), side z = -20 (up, -x)", -5, -5, 5, -0.8, 0.6, -0.6, -0.8, -2000,

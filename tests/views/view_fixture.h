@@ -65,8 +65,8 @@ inline std::vector<Primitive> PlanSetup(bool filled) {
 
 // The side view of the set-up: slab down to `bottom`, beam edges, scale, labels.
 inline std::vector<Primitive> SideSetup(bool filled, float bottom) {
-  const Primitive slab =
-      filled ? FilledBoxP(-1500, 0, 1500, bottom, 11) : BoxP(-1500, 0, 1500, bottom, 11);
+  const Primitive slab = filled ? FilledBoxP(-1500, 0, 1500, bottom, 11)
+                                : BoxP(-1500, 0, 1500, bottom, 11);
   return {
       WidthP(2),
       slab,

@@ -53,11 +53,12 @@ double Library(XrlFunction function, const char* name, int z, double argument) {
   if (error != nullptr) {
     const std::string message = error->message != nullptr ? error->message : "unknown error";
     xrl_error_free(error);
-    Fail(std::string(name) + "(" + std::to_string(z) + ", " + std::to_string(argument) + "): " + message);
+    Fail(std::string(name) + "(" + std::to_string(z) + ", " + std::to_string(argument) +
+         "): " + message);
   }
   if (!std::isfinite(value) || value < 0.0) {
-    Fail(std::string(name) + "(" + std::to_string(z) + ", " + std::to_string(argument) +
-         ") gave " + std::to_string(value));
+    Fail(std::string(name) + "(" + std::to_string(z) + ", " + std::to_string(argument) + ") gave " +
+         std::to_string(value));
   }
   return value;
 }
@@ -121,13 +122,16 @@ double CoherentWeight(double a, double b) {
 void WritePhantom(std::string& out) {
   Append(out, "%d,%.1f\n", kPhantomRows, kWaterDensity);
   for (int row = 0; row < kPhantomRows; ++row) {
-    const double ratio = std::pow(kPhantomHighestKeV / kPhantomLowestKeV, row / double(kPhantomRows - 1));
+    const double ratio =
+        std::pow(kPhantomHighestKeV / kPhantomLowestKeV, row / double(kPhantomRows - 1));
     const double energyEv = std::round(kPhantomLowestKeV * ratio * 1000.0);
     const double energyMeV = AsPrinted(energyEv / 1.0e6);
     const double energyKeV = energyMeV * 1000.0;
     const double coherent = WaterMassCrossSection(CS_Rayl, "CS_Rayl", energyKeV) * kWaterDensity;
-    const double incoherent = WaterMassCrossSection(CS_Compt, "CS_Compt", energyKeV) * kWaterDensity;
-    const double photoelectric = WaterMassCrossSection(CS_Photo, "CS_Photo", energyKeV) * kWaterDensity;
+    const double incoherent =
+        WaterMassCrossSection(CS_Compt, "CS_Compt", energyKeV) * kWaterDensity;
+    const double photoelectric =
+        WaterMassCrossSection(CS_Photo, "CS_Photo", energyKeV) * kWaterDensity;
     if (!(coherent > 0.0 && incoherent > 0.0 && photoelectric > 0.0)) {
       Fail("a phantom coefficient at " + std::to_string(energyKeV) + " keV is not positive");
     }
