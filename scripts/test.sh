@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Set-up with the test tool chain, Release build and the browser edition's site (every layer
-# below the shells compiled by em++ with the page), then every test headless: once in Release
+# Set-up with the test tool chain; the layout of every C++ source checked against .clang-format;
+# the Release build and the browser edition's site (every layer below the shells compiled by
+# em++ with the page), then every test headless: once in Release
 # (among them web.browser, the browser edition driven in headless Chromium against
 # scatrix-batch), then once built with AddressSanitizer and UndefinedBehaviorSanitizer (any
 # report fails the run); last the libFuzzer targets built with clang and run over their corpora.
@@ -10,6 +11,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/setup.sh" "$here/scripts/packages.txt" "$here/scripts/packages-test.txt"
 cd "$here"
 jobs=$(nproc)
+
+echo "== Every C++ source laid out as .clang-format says"
+bash "$here/scripts/check_format.sh"
 
 echo "== Release build and the browser edition's site"
 cmake --preset release
