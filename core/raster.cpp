@@ -314,6 +314,22 @@ class WidePen {
     const double length = std::sqrt(dx_ * dx_ + dy_ * dy_);
     // A wide pen draws nothing for a line of no length.
     if (!(length > 0.0)) return;
+    // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
+    const double reach =
+        std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
+    const bool settles = reach < kReach && r_ < 64.0;
+    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
+    const bool wholeEnds = settles && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
+    // A pen 2 pixels wide along a row or a column between pixel corners covers the pixels
+    // whose samples lie within 1 across it: the two rows (or columns) beside it, from the
+    // pixel before the first end to the one before the second, and the ends' discs add the
+    // pixels beyond.
+    if (wholeEnds && r_ == 1.0 && (dx_ == 0.0 || dy_ == 0.0)) {
+      raster_.FillRect(
+          static_cast<int>(std::min(x0_, x1_)) - 1, static_cast<int>(std::min(y0_, y1_)) - 1,
+          static_cast<int>(std::max(x0_, x1_)), static_cast<int>(std::max(y0_, y1_)), pixel_);
+      return;
+    }
     double band[4][2] = {};
     const double nx = -dy_ / length * r_, ny = dx_ / length * r_;
     const double corners[4][2] = {
@@ -321,10 +337,6 @@ class WidePen {
     for (int i = 0; i < 4; ++i) {
       for (int k = 0; k < 2; ++k) band[i][k] = RoundHalfAway(corners[i][k] * 64.0) / 64.0;
     }
-    // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
-    const double reach =
-        std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
-    const bool settles = reach < kReach && r_ < 64.0;
     // A sample further than 2^-20 above or below every corner lies outside the band: the
     // tests' rounding moves an edge by less than that.
     if (settles) {
@@ -363,8 +375,7 @@ class WidePen {
     }
     // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
     // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
-    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
-    unitDiscs_ = settles && r_ == 1.0 && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
+    unitDiscs_ = wholeEnds && r_ == 1.0;
     if (unitDiscs_) {
       for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
         const int cx = static_cast<int>(x), cy = static_cast<int>(y);
@@ -761,11 +772,15 @@ void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rg
   top = std::max(top, 0);
   right = std::min(right, width_ - 1);
   bottom = std::min(bottom, height_ - 1);
-  if (left > right) return;
-  for (int y = top; y <= bottom; ++y) {
-    std::uint32_t* row = Row(y);
-    std::fill(row + left, row + right + 1, kOpaque | rgb);
+  if (left > right || top > bottom) return;
+  const int n = right - left + 1;
+  const std::uint32_t pixel = kOpaque | rgb;
+  // A narrow box, such as a bar of the chart, takes a few stores a row.
+  if (n <= 8) {
+    for (int y = top; y <= bottom; ++y) WriteRun(Row(y) + left, 1, n, pixel);
+    return;
   }
+  for (int y = top; y <= bottom; ++y) std::fill_n(Row(y) + left, n, pixel);
 }
 
 void Raster::Blit(const Raster& source, int x, int y) {
