@@ -614,6 +614,15 @@ class WidePen {
   // end, each condition once met holds on, so the rows are one run.
   Span MiddleRows() const {
     if (dy_ == 0.0) return {0, -1};
+    if (unitDiscs_) {
+      // Ends on whole rows and r = 1: the conditions hold from the row after the upper end to
+      // the row two before the lower one, the samples lying 1/2 - 10^-4 or more from each
+      // bound and rounding moving them by less than 10^-9.
+      const auto clamp = [&](double y) {
+        return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
+      };
+      return {clamp(std::min(y0_, y1_) + 1.0), clamp(std::max(y0_, y1_) - 1.0) - 1};
+    }
     const double low = dy_ > 0.0 ? -r_ : r_;
     // (sy + low - y0) / dy >= 0: the quotient has the signs' product, or is zero.
     const auto pastStart = [&](int y) {
