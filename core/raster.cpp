@@ -211,7 +211,7 @@ struct BandEdge {
   // The first pixel of the window in the row sampled at sy at which the sample's lying on the
   // negative (kSign -1) or positive (1) side is kOn, window.last + 1 if there is none.
   template <int kSign, bool kOn>
-  int Bound(double sy, Span window) const {
+  [[gnu::noinline]] int Bound(double sy, Span window) const {
     const double row = RowTerm(sy);
     return FirstHolding(window.first, window.last, Guess(sy), [&](int x) {
       const double column = ColumnTerm(x);
@@ -459,7 +459,7 @@ class WidePen {
   }
 
   // The pixels of the row sampled at sy between the band's sides, on the image.
-  Span BetweenSides(double sy) const {
+  [[gnu::noinline]] Span BetweenSides(double sy) const {
     const Span image{0, width_ - 1};
     return {from_->Settled<true>(sy, image), to_->Settled<false>(sy, image) - 1};
   }
@@ -597,7 +597,8 @@ class WidePen {
   }
 
   // The rows of `rows` in column x inside both sides, found by the tests.
-  Span ColumnBetweenSides(int x, Span rows, const BandEdge& lower, const BandEdge& upper) const {
+  [[gnu::noinline]] Span ColumnBetweenSides(int x, Span rows, const BandEdge& lower,
+                                            const BandEdge& upper) const {
     const double lowerColumn = lower.ColumnTerm(x), upperColumn = upper.ColumnTerm(x);
     const auto crossing = [&](const BandEdge& e) {
       return e.py + 0.5 + kSampleUp + (x + 0.5 - kSampleLeft - e.px) * (e.ey / e.ex);
