@@ -320,10 +320,9 @@ class WidePen {
     const bool settles = reach < kReach && r_ < 64.0;
     const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
     const bool wholeEnds = settles && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
-    // A pen 2 pixels wide along a row or a column between pixel corners covers the pixels
-    // whose samples lie within 1 across it: the two rows (or columns) beside it, from the
-    // pixel before the first end to the one before the second, and the ends' discs add the
-    // pixels beyond.
+    // A pen 2 pixels wide along a row or a column of pixel corners covers the two rows (or
+    // columns) of pixels beside it, from the pixel before its lower end to the pixel after its
+    // upper one: the band the pixels between the ends, each end's disc the 2 x 2 round it.
     if (wholeEnds && r_ == 1.0 && (dx_ == 0.0 || dy_ == 0.0)) {
       raster_.FillRect(
           static_cast<int>(std::min(x0_, x1_)) - 1, static_cast<int>(std::min(y0_, y1_)) - 1,
@@ -618,7 +617,7 @@ class WidePen {
     if (unitDiscs_) {
       // Ends on whole rows and r = 1: the conditions hold from the row after the upper end to
       // the row two before the lower one, the samples lying 1/2 - 10^-4 or more from each
-      // bound and rounding moving them by less than 10^-9.
+      // bound, which rounding moves them by far less than.
       const auto clamp = [&](double y) {
         return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
       };
