@@ -211,7 +211,7 @@ struct BandEdge {
   // The first pixel of the window in the row sampled at sy at which the sample's lying on the
   // negative (kSign -1) or positive (1) side is kOn, window.last + 1 if there is none.
   template <int kSign, bool kOn>
-  int Bound(double sy, Span window) const {
+  [[gnu::noinline]] int Bound(double sy, Span window) const {
     const double row = RowTerm(sy);
     return FirstHolding(window.first, window.last, Guess(sy), [&](int x) {
       const double column = ColumnTerm(x);
@@ -323,6 +323,20 @@ class WidePen {
     const double length = std::sqrt(dx_ * dx_ + dy_ * dy_);
     // A wide pen draws nothing for a line of no length.
     if (!(length > 0.0)) return;
+    // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
+    const double reach = std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
+    const bool settles = reach < kReach && r_ < 64.0;
+    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
+    const bool wholeEnds = settles && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
+    // A pen 2 pixels wide along a row or a column of pixel corners covers the two rows (or
+    // columns) of pixels beside it, from the pixel before its lower end to the pixel after its
+    // upper one: the band the pixels between the ends, each end's disc the 2 x 2 round it.
+    if (wholeEnds && r_ == 1.0 && (dx_ == 0.0 || dy_ == 0.0)) {
+      raster_.FillRect(
+          static_cast<int>(std::min(x0_, x1_)) - 1, static_cast<int>(std::min(y0_, y1_)) - 1,
+          static_cast<int>(std::max(x0_, x1_)), static_cast<int>(std::max(y0_, y1_)), pixel_);
+      return;
+    }
     double band[4][2] = {};
     const double nx = -dy_ / length * r_, ny = dx_ / length * r_;
     const double corners[4][2] = {
@@ -330,9 +344,6 @@ class WidePen {
     for (int i = 0; i < 4; ++i) {
       for (int k = 0; k < 2; ++k) band[i][k] = RoundHalfAway(corners[i][k] * 64.0) / 64.0;
     }
-    // Ends beyond 2^22 or pens beyond 128 pixels are left to the tests alone.
-    const double reach = std::max({std::fabs(x0_), std::fabs(y0_), std::fabs(x1_), std::fabs(y1_)});
-    const bool settles = reach < kReach && r_ < 64.0;
     // A sample further than 2^-20 above or below every corner lies outside the band: the
     // tests' rounding moves an edge by less than that.
     if (settles) {
@@ -371,8 +382,7 @@ class WidePen {
     }
     // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
     // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
-    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int>(v)); };
-    unitDiscs_ = settles && r_ == 1.0 && whole(x0_) && whole(y0_) && whole(x1_) && whole(y1_);
+    unitDiscs_ = wholeEnds && r_ == 1.0;
     if (unitDiscs_) {
       for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
         const int cx = static_cast<int>(x), cy = static_cast<int>(y);
@@ -456,7 +466,7 @@ class WidePen {
   }
 
   // The pixels of the row sampled at sy between the band's sides, on the image.
-  Span BetweenSides(double sy) const {
+  [[gnu::noinline]] Span BetweenSides(double sy) const {
     const Span image{0, width_ - 1};
     return {from_->Settled<true>(sy, image), to_->Settled<false>(sy, image) - 1};
   }
@@ -592,7 +602,8 @@ class WidePen {
   }
 
   // The rows of `rows` in column x inside both sides, found by the tests.
-  Span ColumnBetweenSides(int x, Span rows, const BandEdge& lower, const BandEdge& upper) const {
+  [[gnu::noinline]] Span ColumnBetweenSides(int x, Span rows, const BandEdge& lower,
+                                            const BandEdge& upper) const {
     const double lowerColumn = lower.ColumnTerm(x), upperColumn = upper.ColumnTerm(x);
     const auto crossing = [&](const BandEdge& e) {
       return e.py + 0.5 + kSampleUp + (x + 0.5 - kSampleLeft - e.px) * (e.ey / e.ex);
@@ -609,6 +620,15 @@ class WidePen {
   // end, each condition once met holds on, so the rows are one run.
   Span MiddleRows() const {
     if (dy_ == 0.0) return {0, -1};
+    if (unitDiscs_) {
+      // Ends on whole rows and r = 1: the conditions hold from the row after the upper end to
+      // the row two before the lower one, the samples lying 1/2 - 10^-4 or more from each
+      // bound, which rounding moves them by far less than.
+      const auto clamp = [&](double y) {
+        return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
+      };
+      return {clamp(std::min(y0_, y1_) + 1.0), clamp(std::max(y0_, y1_) - 1.0) - 1};
+    }
     const double low = dy_ > 0.0 ? -r_ : r_;
     // (sy + low - y0) / dy >= 0: the quotient has the signs' product, or is zero.
     const auto pastStart = [&](int y) {
@@ -765,11 +785,15 @@ void Raster::FillRect(int left, int top, int right, int bottom, std::uint32_t rg
   top = std::max(top, 0);
   right = std::min(right, width_ - 1);
   bottom = std::min(bottom, height_ - 1);
-  if (left > right) return;
-  for (int y = top; y <= bottom; ++y) {
-    std::uint32_t* row = Row(y);
-    std::fill(row + left, row + right + 1, kOpaque | rgb);
+  if (left > right || top > bottom) return;
+  const int n = right - left + 1;
+  const std::uint32_t pixel = kOpaque | rgb;
+  // A narrow box, such as a bar of the chart, takes a few stores a row.
+  if (n <= 8) {
+    for (int y = top; y <= bottom; ++y) WriteRun(Row(y) + left, 1, n, pixel);
+    return;
   }
+  for (int y = top; y <= bottom; ++y) std::fill_n(Row(y) + left, n, pixel);
 }
 
 void Raster::Blit(const Raster& source, int x, int y) {

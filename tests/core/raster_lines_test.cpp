@@ -317,6 +317,28 @@ TEST(WideLine, DrawsTheReferencesPixelsForSeededLines) {
   ExpectSameWidePixels(lines, kWidth, kHeight);
 }
 
+// Lines between pixel corners, as a 2x screen draws its 1-pixel lines with a 2-pixel pen: along
+// the rows and columns, on the diagonals and anywhere between, short and long, inside the
+// image and past its edges.
+TEST(WideLine, DrawsTheReferencesPixelsForLinesBetweenCorners) {
+  std::mt19937 random(2027u);
+  const auto whole = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  std::vector<WideCase> lines;
+  for (int i = 0; i < 3000; ++i) {
+    const int x0 = whole(-6, kWidth + 6), y0 = whole(-6, kHeight + 6);
+    const int reach = i % 2 == 0 ? 4 : kWidth + 10;
+    int x1 = x0 + whole(-reach, reach), y1 = y0 + whole(-reach, reach);
+    if (i % 4 == 1) x1 = x0;
+    if (i % 4 == 3) y1 = y0;
+    if (i % 8 == 5) y1 = y0 + (x1 - x0);
+    lines.push_back({static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                     static_cast<double>(y1)});
+  }
+  ExpectSameWidePixels(lines, kWidth, kHeight);
+}
+
 // The first pixel of the box (clipped to the rasters) where the two differ, or "".
 std::string FirstDifferenceIn(const Raster& a, const Raster& b, int left, int top, int right,
                               int bottom) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/form_layout.h"
 #include "core/window_colours.h"
@@ -88,6 +89,37 @@ TEST(ComposePictures, FillsEachBoxWithItsBorderAndItsRasterAtEveryScale) {
           o.left, o.width, [&](int x) { return page.Pixel(x, row); }, "column");
       expect(
           o.top, o.height, [&](int y) { return page.Pixel(column, y); }, "row");
+    }
+  }
+}
+
+// Boxes from one pixel wide to wider than the image, inside it, across each edge and off it,
+// each over a pattern: exactly the box's pixels on the image change.
+TEST(RasterFillRect, FillsTheBoxsPixelsOnTheImageAndNoOthers) {
+  constexpr int kW = 23, kH = 9;
+  constexpr std::uint32_t kInk = 0x00FF00;
+  const auto pattern = [](int x, int y) {
+    return kOpaque | static_cast<std::uint32_t>(x * 31 + y);
+  };
+  for (int left = -3; left < kW + 2; left += 2) {
+    for (int width = 0; width <= kW + 6; ++width) {
+      for (const auto [top, bottom] : {std::pair{2, 6}, std::pair{-4, 1}, std::pair{7, 12},
+                                       std::pair{-2, kH + 2}, std::pair{5, 4}}) {
+        Raster raster(kW, kH, 0);
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW; ++x) raster.Row(y)[x] = pattern(x, y);
+        }
+        const int right = left + width - 1;
+        raster.FillRect(left, top, right, bottom, kInk);
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+            ASSERT_EQ(raster.Pixel(x, y), inside ? kOpaque | kInk : pattern(x, y))
+                << "box " << left << "," << top << " to " << right << "," << bottom << " pixel "
+                << x << "," << y;
+          }
+        }
+      }
     }
   }
 }
