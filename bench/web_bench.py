@@ -5,6 +5,9 @@ scale factor asked for (Chromium's --force-device-scale-factor; default 1 and 2)
   - a run of PHOTONS photons (default 100,000) in headless Chromium, from the press of Start to
     the end of the run, against the wall time of scatrix-batch --picture --scale S for the same
     settings and clock (the same photons, drawn into the same raster at the same scale);
+  - the CPU time of Chromium's renderer processes over that run against the batch's CPU time:
+    steadier than the wall times on a machine shared with other work (it takes in the
+    renderer's other threads and the few polls until the end of the run is seen);
   - how late the page's own timers fire during that run (99th percentile): how soon the page
     answers while the module runs;
   - the first load of the site from a local server to the form with Start enabled.
@@ -16,6 +19,7 @@ Usage: web_bench.py SITE_DIR BATCH_PROGRAM [PHOTONS] [REPS] [SCALE,SCALE...]
 """
 
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -27,15 +31,48 @@ import web_test as W  # noqa: E402
 from webdriver import Browser  # noqa: E402
 
 CLOCK = '10:00:00'
+TICKS = os.sysconf('SC_CLK_TCK')
 
 
 def BatchSeconds(batch, photons, scale):
+    """Wall and CPU seconds of the batch."""
     with tempfile.TemporaryDirectory() as work:
+        used = resource.getrusage(resource.RUSAGE_CHILDREN)
         began = time.perf_counter()
         subprocess.run([batch, '--photons', str(photons), '--clock', CLOCK, '--picture',
                         os.path.join(work, 'p.png'), '--scale', str(scale)], check=True,
                        capture_output=True)
-        return time.perf_counter() - began
+        wall = time.perf_counter() - began
+        now = resource.getrusage(resource.RUSAGE_CHILDREN)
+        return wall, now.ru_utime - used.ru_utime + now.ru_stime - used.ru_stime
+
+
+def ProcessTree(pid):
+    pids = [pid]
+    try:
+        for task in os.listdir('/proc/%d/task' % pid):
+            with open('/proc/%d/task/%s/children' % (pid, task)) as children:
+                for child in children.read().split():
+                    pids += ProcessTree(int(child))
+    except OSError:
+        pass
+    return pids
+
+
+def RendererSeconds(pids):
+    """CPU seconds used so far by the renderer processes among `pids`."""
+    ticks = 0
+    for pid in pids:
+        try:
+            with open('/proc/%d/cmdline' % pid) as cmdline:
+                if '--type=renderer' not in cmdline.read():
+                    continue
+            with open('/proc/%d/stat' % pid) as stat:
+                fields = stat.read().rsplit(')', 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return ticks / TICKS
 
 
 def PageRun(site, photons, scale):
@@ -65,15 +102,18 @@ def PageRun(site, photons, scale):
             }
           });
           watch.observe(document.body, {attributes: true});""")
+        pids = ProcessTree(browser.driver.pid)
+        cpu = RendererSeconds(pids)
         browser.click('Command1')
         W.WaitCount(browser, photons, timeout=600)
         W.WaitIdle(browser, timeout=600)
+        cpu = RendererSeconds(pids) - cpu
         run_ms, late = browser.run("""
           clearTimeout(window.benchTimer);
           const late = window.benchLate.slice().sort((a, b) => a - b);
           return [window.benchEnded - window.benchPressed,
                   late[Math.floor(0.99 * (late.length - 1))]];""")
-        return run_ms / 1000, late, load
+        return run_ms / 1000, cpu, late, load
     finally:
         browser.close()
 
@@ -87,14 +127,18 @@ def main(argv):
     reps = int(argv[4]) if len(argv) > 4 else 3
     scales = [float(s) for s in argv[5].split(',')] if len(argv) > 5 else [1.0, 2.0]
     site = W.Site(site_dir)
-    figures = {scale: {'batch': [], 'page': [], 'late': [], 'load': []} for scale in scales}
+    figures = {scale: {'batch': [], 'batch_cpu': [], 'page': [], 'page_cpu': [], 'late': [],
+                       'load': []} for scale in scales}
     try:
         for _ in range(reps):
             for scale in scales:
                 f = figures[scale]
-                f['batch'].append(BatchSeconds(batch, photons, scale))
-                run, late, load = PageRun(site, photons, scale)
+                wall, cpu = BatchSeconds(batch, photons, scale)
+                f['batch'].append(wall)
+                f['batch_cpu'].append(cpu)
+                run, cpu, late, load = PageRun(site, photons, scale)
                 f['page'].append(run)
+                f['page_cpu'].append(cpu)
                 f['late'].append(late)
                 f['load'].append(load)
     finally:
@@ -106,6 +150,8 @@ def main(argv):
         ('scatrix-batch --picture --scale S, wall, s', lambda m: '%.2f' % m['batch']),
         ('browser, Start to end of run, s', lambda m: '%.2f' % m['page']),
         ('browser / batch (target <= 1.5 at 1)', lambda m: '%.2f' % (m['page'] / m['batch'])),
+        ('browser renderer CPU over the run / batch CPU',
+         lambda m: '%.2f' % (m['page_cpu'] / m['batch_cpu'])),
         ('browser run / at scale %g (target <= 2.5 at 2)' % scales[0],
          lambda m: '%.2f' % (m['page'] / first['page'])),
         ('page timer lateness during run p99, ms (<= 50)', lambda m: '%.1f' % m['late']),

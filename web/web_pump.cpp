@@ -8,13 +8,19 @@ void WebPump::ProcessEvents() {
   // Reading the clock costs a call out to the page, more than the rest of a pump: only every
   // kClockEvery-th pump looks at it (a photon makes about nine, so about every 15 photons,
   // some tens of microseconds apart).
-  if (++calls_ % kClockEvery == 0 && page::Now() - lastYield_ >= kFrameMs) {
-    present_();
-    // The module's own stack in use here, for the page to keep the deepest (nested runs).
-    page::NoteStackInUse();
-    page::YieldToBrowser();
-    lastYield_ = page::Now();
-    queueWaiting_ = true;
+  if (++calls_ % kClockEvery == 0) {
+    const double now = page::Now();
+    if (now - lastYield_ >= kFrameMs) {
+      if (now - lastPresent_ >= kPresentMs) {
+        present_();
+        lastPresent_ = now;
+      }
+      // The module's own stack in use here, for the page to keep the deepest (nested runs).
+      page::NoteStackInUse();
+      page::YieldToBrowser();
+      lastYield_ = page::Now();
+      queueWaiting_ = true;
+    }
   }
   // Events are taken only here, where the window's pump takes them.
   if (queueWaiting_) {
