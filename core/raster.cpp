@@ -383,6 +383,12 @@ class WidePen {
     // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
     // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
     unitDiscs_ = wholeEnds && r_ == 1.0;
+    // Such a line no steeper than 1 in 7 towards the rows has every sample of its band within
+    // r of a point of the segment less than r above or below the sample's row: the corners'
+    // rounding moves the band by at most 1/128 each way, and the band reaches r |dx| / length
+    // <= 0.98995 r above or below the segment. So each row's window holds the band's pixels
+    // with half a pixel to spare, and the image's row bounds them as well.
+    rowsWhole_ = unitDiscs_ && std::fabs(dx_) <= 7.0 * std::fabs(dy_);
     if (unitDiscs_) {
       for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
         const int cx = static_cast<int>(x), cy = static_cast<int>(y);
@@ -428,7 +434,7 @@ class WidePen {
     const double across0 = e0 * e0, across1 = e1 * e1;
     const bool disc0 = across0 < r2_, disc1 = across1 < r2_;
     if (!((disc0 || disc1) && !unitDiscs_) && (sy < bandTop_ || sy > bandBottom_)) return;
-    const Span window = Window(sy);
+    const Span window = rowsWhole_ ? Span{0, width_ - 1} : Window(sy);
     if (window.Empty()) return;
     // A row with pixels on the negative side of all four edges has none on the positive side,
     // nor one where the sides' negative sides meet: each edge's pixels on the one are the
@@ -482,7 +488,9 @@ class WidePen {
     const double rowSlope = std::max(std::fabs(from_->slope), std::fabs(to_->slope));
     const double windowSlope = std::fabs(dx_ / dy_);
     const double slack = 256.0 * kRoundoff * size_ * (1.0 + rowSlope + windowSlope);
-    if (!(slack < 1e-3) || !WindowLeavesSides(rows, slack)) return kNone;
+    // Where the windows hold the band's pixels they leave whole those between the sides that
+    // the end edges below leave to the band.
+    if (!(slack < 1e-3) || !(rowsWhole_ || WindowLeavesSides(rows, slack))) return kNone;
     // The end edges, which close the band in the discs' rows, must have the middle's pixels
     // on their inner side: the box of the pixels between the sides in the first to the last
     // row, which the sides' monotonic bounds in those two rows give, settles that at one of
@@ -675,6 +683,8 @@ class WidePen {
   double size_ = 0.0, discSlack_ = 1.0;
   double bandTop_ = -HUGE_VAL, bandBottom_ = HUGE_VAL;
   bool unitDiscs_ = false;
+  // Whether a row's window may be taken as the whole row of the image.
+  bool rowsWhole_ = false;
   BandEdge edges_[4] = {};
   // The sides bounding each row from the left and the right, when they do.
   const BandEdge* from_ = nullptr;
