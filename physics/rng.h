@@ -30,6 +30,14 @@ class Rng {
     if (--RngIndexB == 0) RngIndexB = 55;
     return next;
   }
+  // The index the draw `ahead` steps after the next one will give, for 0 <= ahead < 24: with
+  // lags 24 and 55 those steps read no slot that the steps before them write.
+  int UpcomingIndex(int ahead) const {
+    const int a = RngIndexA - ahead, b = RngIndexB - ahead;
+    return static_cast<int>(
+        static_cast<unsigned>(RngState[b > 0 ? b : b + 55] + RngState[a > 0 ? a : a + 55]) %
+        RngModulus);
+  }
   // The draw of state value k.
   static double DrawOf(int k) { return k / RngDivisor; }
 

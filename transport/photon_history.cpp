@@ -9,6 +9,20 @@
 
 namespace scatrix {
 
+namespace {
+
+// Asks for the table entries of the draws `first` to `last` steps after the next one, so that
+// they are in the cache when looked up: the drawing between the lookups evicts the tables.
+void PrefetchDraws(const Rng& rng, const DrawTables& draws, int first, int last) {
+  for (int ahead = first; ahead <= last; ++ahead) {
+    const int k = rng.UpcomingIndex(ahead);
+    __builtin_prefetch(&draws.logOfDraw[k]);
+    __builtin_prefetch(&draws.azimuth[k]);
+  }
+}
+
+}  // namespace
+
 HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& lookups,
                               const double& thickness, PhotonState& photon, HistoryEvents& events) {
   const DrawTables& draws = TheDrawTables();
@@ -16,6 +30,7 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& 
   long long scatterAttemptsLeft = kMaxScatterAttempts;
   // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
   while (photon.energy >= 5) {
+    PrefetchDraws(rng, draws, 0, 0);
     const AttenuationCoefficients mu = LookupAttenuation(lookups, photon.energy);
     const double Ppe = mu.photoelectric / mu.total;
     const double Ppc = (mu.photoelectric + mu.coherent) / mu.total;
@@ -42,6 +57,7 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& 
     }
 
     events.Leg(photon, x2, y2, z2);
+    PrefetchDraws(rng, draws, 1, 8);
     photon.x = x2;
     photon.y = y2;
     photon.z = z2;
