@@ -165,6 +165,24 @@ int Settle(double v, Span s, double slack) {
   if (!s.Empty()) WriteRun(row + s.first, 1, s.last - s.first + 1, pixel);
 }
 
+// The steps k of [0, count) at which v + k * step lies in [lowest, highest]; {count, count - 1}
+// when there are none.
+Span StepsWithin(std::int64_t v, std::int64_t step, std::int64_t lowest, std::int64_t highest,
+                 int count) {
+  std::int64_t first = 0, last = count - 1;
+  if (step > 0) {
+    first = std::max(first, CeilDiv(lowest - v, step));
+    last = std::min(last, FloorDiv(highest - v, step));
+  } else if (step < 0) {
+    first = std::max(first, CeilDiv(v - highest, -step));
+    last = std::min(last, FloorDiv(v - lowest, -step));
+  } else if (v < lowest || v > highest) {
+    first = count;
+  }
+  if (first > last) return {count, count - 1};
+  return {static_cast<int>(first), static_cast<int>(last)};
+}
+
 // Two bounds along a run of rows (or columns), followed in fixed point of 32 bits: the
 // crossings at about the first pixel inside and the first past, each moving by its step; one
 // beyond [lowest, highest] is taken there. Next gives the bounds at the current step and steps
@@ -173,17 +191,50 @@ struct FixedCrossings {
   std::int64_t first, firstStep, end, endStep, lowest, highest;
   std::uint32_t edge;
 
+  template <bool kClamp>
   bool Next(Span& s) {
-    std::int64_t a = first < lowest ? lowest : first;
-    a = a > highest ? highest : a;
-    std::int64_t b = end < lowest ? lowest : end;
-    b = b > highest ? highest : b;
+    std::int64_t a = first, b = end;
+    if constexpr (kClamp) {
+      a = a < lowest ? lowest : a;
+      a = a > highest ? highest : a;
+      b = b < lowest ? lowest : b;
+      b = b > highest ? highest : b;
+    }
     first += firstStep;
     end += endStep;
     s = {static_cast<int>(a >> 32), static_cast<int>(b >> 32) - 1};
     const std::uint32_t inner = 0u - 2 * edge;
     return (static_cast<std::uint32_t>(a) - edge < inner) &
            (static_cast<std::uint32_t>(b) - edge < inner);
+  }
+
+  // Calls write(s) with the bounds of each of `count` steps, those that a crossing leaves
+  // unsettled found by settle(k) at step k. Over a long run the steps at which both crossings
+  // lie within [lowest, highest] go without the clamps.
+  template <class Settle, class Write>
+  void Follow(int count, const Settle& settle, const Write& write) {
+    constexpr int kLongRun = 16;
+    Span unclamped{count, count - 1};
+    if (count >= kLongRun) {
+      const Span a = StepsWithin(first, firstStep, lowest, highest, count);
+      const Span b = StepsWithin(end, endStep, lowest, highest, count);
+      if (std::max(a.first, b.first) <= std::min(a.last, b.last)) {
+        unclamped = {std::max(a.first, b.first), std::min(a.last, b.last)};
+      }
+    }
+    int k = 0;
+    const auto steps = [&]<bool kClamp>(int until) {
+      for (; k < until; ++k) {
+        Span s;
+        if (!Next<kClamp>(s)) [[unlikely]] {
+          s = settle(k);
+        }
+        write(s);
+      }
+    };
+    steps.template operator()<true>(unclamped.first);
+    steps.template operator()<false>(unclamped.last + 1);
+    steps.template operator()<true>(count);
   }
 };
 
@@ -538,13 +589,12 @@ class WidePen {
     const std::uint32_t pixel = pixel_;
     const std::ptrdiff_t stride = width_;
     std::uint32_t* row = raster_.Row(rows.first);
-    for (int y = rows.first; y <= rows.last; ++y, row += stride) {
-      Span s;
-      if (!crossings.Next(s)) [[unlikely]] {
-        s = BetweenSides(SampleY(y));
-      }
-      FillSpan(row, s, pixel);
-    }
+    crossings.Follow(
+        rows.last - rows.first + 1, [&](int k) { return BetweenSides(SampleY(rows.first + k)); },
+        [&](Span s) {
+          FillSpan(row, s, pixel);
+          row += stride;
+        });
   }
 
   // Draws the middle rows' pixels between the sides column by column, for a steep line whose
@@ -599,14 +649,14 @@ class WidePen {
                              edge};
     const std::uint32_t pixel = pixel_;
     const std::ptrdiff_t stride = width_;
-    std::uint32_t* const image = raster_.Row(0);
-    for (int x = columns.first; x <= columns.last; ++x) {
-      Span s;
-      if (!crossings.Next(s)) [[unlikely]] {
-        s = ColumnBetweenSides(x, rows, lower, upper);
-      }
-      if (!s.Empty()) WriteRun(image + s.first * stride + x, stride, s.last - s.first + 1, pixel);
-    }
+    std::uint32_t* column = raster_.Row(0) + columns.first;
+    crossings.Follow(
+        columns.last - columns.first + 1,
+        [&](int k) { return ColumnBetweenSides(columns.first + k, rows, lower, upper); },
+        [&](Span s) {
+          if (!s.Empty()) WriteRun(column + s.first * stride, stride, s.last - s.first + 1, pixel);
+          ++column;
+        });
   }
 
   // The rows of `rows` in column x inside both sides, found by the tests.
@@ -685,7 +735,7 @@ class WidePen {
   bool unitDiscs_ = false;
   // Whether a row's window may be taken as the whole row of the image.
   bool rowsWhole_ = false;
-  BandEdge edges_[4] = {};
+  BandEdge edges_[4];
   // The sides bounding each row from the left and the right, when they do.
   const BandEdge* from_ = nullptr;
   const BandEdge* to_ = nullptr;
