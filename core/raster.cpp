@@ -534,25 +534,32 @@ class WidePen {
   // crossings move by their slopes from row to row, or by the inverse from column to column.
   Span Middle() {
     constexpr Span kNone{0, -1};
-    Span rows = MiddleRows();
-    if (rows.Empty()) return kNone;
+    if (dy_ == 0.0) return kNone;
     const double rowSlope = std::max(std::fabs(from_->slope), std::fabs(to_->slope));
     const double windowSlope = std::fabs(dx_ / dy_);
     const double slack = 256.0 * kRoundoff * size_ * (1.0 + rowSlope + windowSlope);
-    // Where the windows hold the band's pixels they leave whole those between the sides that
-    // the end edges below leave to the band.
-    if (!(slack < 1e-3) || !(rowsWhole_ || WindowLeavesSides(rows, slack))) return kNone;
-    // The end edges, which close the band in the discs' rows, must have the middle's pixels
-    // on their inner side: the box of the pixels between the sides in the first to the last
-    // row, which the sides' monotonic bounds in those two rows give, settles that at one of
-    // its corners.
-    const Span first = BetweenSides(SampleY(rows.first)), last = BetweenSides(SampleY(rows.last));
-    const Span box{std::min(first.first, last.first), std::max(first.last, last.last)};
-    if (box.Empty()) return rows;
-    if (!edges_[1].NegativeOver(box.first, box.last, rows.first, rows.last) ||
-        !edges_[3].NegativeOver(box.first, box.last, rows.first, rows.last)) {
-      return kNone;
+    if (!(slack < 1e-3)) return kNone;
+    Span rows = kNone, box;
+    // A line between pixel corners whose rows' windows are whole takes the rows of its ends'
+    // discs as well, the rows below the upper end to those above the lower one, when the end
+    // edges leave the pixels between the sides there to the band.
+    if (rowsWhole_) {
+      const auto clamp = [&](double y) {
+        return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
+      };
+      const Span ends{clamp(std::min(y0_, y1_)), clamp(std::max(y0_, y1_)) - 1};
+      if (!ends.Empty() && EndEdgesLeave(ends, box)) rows = ends;
     }
+    if (rows.Empty()) {
+      rows = MiddleRows();
+      // Where the windows hold the band's pixels they leave whole those between the sides
+      // that the end edges leave to the band.
+      if (rows.Empty() || !(rowsWhole_ || WindowLeavesSides(rows, slack)) ||
+          !EndEdgesLeave(rows, box)) {
+        return kNone;
+      }
+    }
+    if (box.Empty()) return rows;
     if (std::fabs(dy_) > std::fabs(dx_) && ByColumns(rows, box)) return rows;
     // Followed in fixed point with 2^-32 of a pixel, truncated at the start and at each
     // step, a crossing moves away from the exact one by 2^-32 a row more, plus the rounding
@@ -671,6 +678,17 @@ class WidePen {
             FirstHolding(rows.first, rows.last, crossing(upper), [&](int y) {
               return !(upper.RowTerm(SampleY(y)) < upperColumn);
             }) - 1};
+  }
+
+  // Whether the end edges, which close the band in the discs' rows, have the pixels between
+  // the sides in the rows on their inner side: the box of those pixels (returned), which the
+  // sides' monotonic bounds in the first and the last row give, settles that at one of its
+  // corners.
+  bool EndEdgesLeave(Span rows, Span& box) const {
+    const Span first = BetweenSides(SampleY(rows.first)), last = BetweenSides(SampleY(rows.last));
+    box = {std::min(first.first, last.first), std::max(first.last, last.last)};
+    return box.Empty() || (edges_[1].NegativeOver(box.first, box.last, rows.first, rows.last) &&
+                           edges_[3].NegativeOver(box.first, box.last, rows.first, rows.last));
   }
 
   // The rows between the discs' reaches, where the window is the segment's part within r of
