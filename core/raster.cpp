@@ -434,11 +434,11 @@ class WidePen {
     // A pen 2 pixels wide round an end on a pixel corner covers the 2 x 2 pixels there: their
     // samples lie within 0.71 of the corner and every other pixel's beyond 1.58.
     unitDiscs_ = wholeEnds && r_ == 1.0;
-    // Such a line no steeper than 1 in 7 towards the rows has every sample of its band within
-    // r of a point of the segment less than r above or below the sample's row: the corners'
-    // rounding moves the band by at most 1/128 each way, and the band reaches r |dx| / length
-    // <= 0.98995 r above or below the segment. So each row's window holds the band's pixels
-    // with half a pixel to spare, and the image's row bounds them as well.
+    // Such a line rising at least 1 in 7 (|dx| <= 7 |dy|) has every sample of its band within
+    // r of a point of the segment less than r above or below the sample's row: the band
+    // reaches r |dx| / length <= 0.98995 r above or below the segment, and the corners'
+    // rounding moves it by at most 1/128 each way. So each row's window holds the band's
+    // pixels with half a pixel to spare, and the image's row bounds them as well.
     rowsWhole_ = unitDiscs_ && std::fabs(dx_) <= 7.0 * std::fabs(dy_);
     if (unitDiscs_) {
       for (const auto& [x, y] : {std::pair{x0_, y0_}, std::pair{x1_, y1_}}) {
