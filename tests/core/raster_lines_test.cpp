@@ -339,6 +339,27 @@ TEST(WideLine, DrawsTheReferencesPixelsForLinesBetweenCorners) {
   ExpectSameWidePixels(lines, kWidth, kHeight);
 }
 
+// Long lines between pixel corners with a 2-pixel pen, from a rise of 1 in 7 (where each row's
+// bounds are known to hold the band) to the slightest rises across the image.
+TEST(WideLine, DrawsTheReferencesPixelsForLongLinesBetweenCornersAlmostAlongTheRows) {
+  constexpr int kW = 1700, kH = 40;
+  std::mt19937 random(1207u);
+  const auto whole = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (int i = 0; i < 600; ++i) {
+    const int rise = whole(1, 6);
+    const int run = i < 200 ? 7 * rise - 2 + i % 5 : whole(7 * rise + 1, kW - 60);
+    const int x0 = whole(40, 60), y0 = whole(12, 20);
+    const int x1 = i % 2 == 1 ? x0 + run : x0 - std::min(run, 40);
+    const int y1 = i % 4 < 2 ? y0 + rise : y0 - rise;
+    Raster fast(kW, kH, kBackground), reference(kW, kH, kBackground);
+    fast.WideLine(x0, y0, x1, y1, 2, kInk);
+    ReferenceWideLine(reference, x0, y0, x1, y1, 2, kInk);
+    ASSERT_EQ(FirstDifference(fast, reference), "") << Describe({x0, y0, x1, y1}, kW, kH);
+  }
+}
+
 // The first pixel of the box (clipped to the rasters) where the two differ, or "".
 std::string FirstDifferenceIn(const Raster& a, const Raster& b, int left, int top, int right,
                               int bottom) {
