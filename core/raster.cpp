@@ -953,6 +953,43 @@ int RasterSurface::DeviceLineWidth(int pixels) const {
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
+  Defer({Deferred::Kind::Line, x1, y1, x2, y2, colour});
+}
+
+void RasterSurface::Box(float x1, float y1, float x2, float y2, int colour) {
+  Defer({Deferred::Kind::Box, x1, y1, x2, y2, colour});
+}
+
+void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
+  Defer({Deferred::Kind::FilledBox, x1, y1, x2, y2, colour});
+}
+
+void RasterSurface::SetLineWidth(int pixels) {
+  Defer({Deferred::Kind::LineWidth, 0.0f, 0.0f, 0.0f, 0.0f, pixels});
+}
+
+void RasterSurface::Clear() { Defer({Deferred::Kind::Clear, 0.0f, 0.0f, 0.0f, 0.0f, 0}); }
+
+void RasterSurface::Settle() const {
+  if (deferred_.empty()) return;
+  // Taken out of the queue first, so that the queue is empty while they are drawn.
+  settling_.swap(deferred_);
+  for (const Deferred& d : settling_) {
+    switch (d.kind) {
+      case Deferred::Kind::Line: DrawLine(d.a, d.b, d.c, d.d, d.value); break;
+      case Deferred::Kind::Box: DrawBox(d.a, d.b, d.c, d.d, d.value); break;
+      case Deferred::Kind::FilledBox: DrawFilledBox(d.a, d.b, d.c, d.d, d.value); break;
+      case Deferred::Kind::LineWidth: ApplyLineWidth(d.value); break;
+      case Deferred::Kind::Clear:
+        raster_.Fill(background_);
+        dirty_ = true;
+        break;
+    }
+  }
+  settling_.clear();
+}
+
+void RasterSurface::DrawLine(float x1, float y1, float x2, float y2, int colour) const {
   double a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
   // A margin beyond the drawing area keeps wide lines and their caps whole at the edge.
   const double margin = lineWidth_ + 2;
@@ -978,14 +1015,14 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, int colour) {
   }
 }
 
-void RasterSurface::Box(float x1, float y1, float x2, float y2, int colour) {
-  Line(x1, y1, x2, y1, colour);
-  Line(x2, y1, x2, y2, colour);
-  Line(x2, y2, x1, y2, colour);
-  Line(x1, y2, x1, y1, colour);
+void RasterSurface::DrawBox(float x1, float y1, float x2, float y2, int colour) const {
+  DrawLine(x1, y1, x2, y1, colour);
+  DrawLine(x2, y1, x2, y2, colour);
+  DrawLine(x2, y2, x1, y2, colour);
+  DrawLine(x1, y2, x1, y1, colour);
 }
 
-void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour) {
+void RasterSurface::DrawFilledBox(float x1, float y1, float x2, float y2, int colour) const {
   double a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
   if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return;
   // An axis-parallel box clips exactly by clamping each edge just beyond the drawing area.
@@ -1005,25 +1042,21 @@ void RasterSurface::FilledBox(float x1, float y1, float x2, float y2, int colour
   const int bottom = std::max(top, device(ToPixel(std::max(b, d)) + 1) - 1);
   raster_.FillRect(left, top, right, bottom, Colour(colour));
   dirty_ = true;
-  if (lineWidth_ > 1) Box(x1, y1, x2, y2, colour);
+  if (lineWidth_ > 1) DrawBox(x1, y1, x2, y2, colour);
 }
 
-void RasterSurface::SetLineWidth(int pixels) {
+void RasterSurface::ApplyLineWidth(int pixels) const {
   lineWidth_ = std::max(1, pixels);
   deviceLineWidth_ = DeviceLineWidth(lineWidth_);
 }
 
 void RasterSurface::Text(float x, float y, std::string_view text) {
+  Settle();
   const double a = PixelX(x), b = PixelY(y);
   // Text that starts this far off the image cannot reach it.
   constexpr double kReach = 1e5;
   if (!(std::fabs(a) < kReach && std::fabs(b) < kReach)) return;
   DrawText(ToPixel(a), ToPixel(b), text);
-  dirty_ = true;
-}
-
-void RasterSurface::Clear() {
-  raster_.Fill(background_);
   dirty_ = true;
 }
 

@@ -86,6 +86,11 @@ std::uint32_t PaletteArgb(int index);
 // window, each rounded (DeviceEdge), which is the inner area's size times the scale, give or
 // take a pixel. A line is at least one device pixel wide and a filled box at least one device
 // pixel each way at any scale. Text goes to DrawText, which each shell provides.
+//
+// Lines, boxes, widths and clearing wait in a queue, drawn in their order when the pixels are
+// read (Pixels, TakeDirty, MutableImage, a text) or thousands are waiting: a run's lines then go
+// into each raster together, picture by picture, which keeps the raster and the simulation's
+// tables in the cache far more of the time than drawing each line as it comes.
 class RasterSurface : public DrawingSurface {
  public:
   RasterSurface(const layout::Picture& picture, double scale = 1.0,
@@ -98,7 +103,11 @@ class RasterSurface : public DrawingSurface {
   void Text(float x, float y, std::string_view text) override;
   void Clear() override;
 
-  const Raster& Pixels() const { return raster_; }
+  // The raster with everything drawn so far.
+  const Raster& Pixels() const {
+    Settle();
+    return raster_;
+  }
   const layout::Picture& Layout() const { return picture_; }
   // The window pixels of the whole picture box, border included, and of its drawing area.
   layout::PixelRect Outer() const { return layout::ToPixels(picture_.twips); }
@@ -107,6 +116,7 @@ class RasterSurface : public DrawingSurface {
   PixelOrder Order() const { return order_; }
   // True once something was drawn since the last TakeDirty.
   bool TakeDirty() {
+    Settle();
     const bool was = dirty_;
     dirty_ = false;
     return was;
@@ -122,9 +132,31 @@ class RasterSurface : public DrawingSurface {
   // raster shows it `scale` times as large), which lies
   // within reach of the image. Without a shell's glyphs nothing is drawn.
   virtual void DrawText(int /*x*/, int /*y*/, std::string_view /*text*/) {}
-  Raster& MutableImage() { return raster_; }
+  Raster& MutableImage() {
+    Settle();
+    return raster_;
+  }
+  // Draws what waits.
+  void Settle() const;
 
  private:
+  struct Deferred {
+    enum class Kind : std::uint8_t { Line, Box, FilledBox, LineWidth, Clear } kind;
+    float a, b, c, d;
+    int value;
+  };
+  static constexpr std::size_t kDeferredLimit = 8192;
+  void Defer(const Deferred& drawing) {
+    deferred_.push_back(drawing);
+    if (deferred_.size() >= kDeferredLimit) Settle();
+  }
+  // The drawing of what waits, which changes only what is mutable: a surface's content is all
+  // that was drawn on it, settled or not.
+  void DrawLine(float x1, float y1, float x2, float y2, int colour) const;
+  void DrawBox(float x1, float y1, float x2, float y2, int colour) const;
+  void DrawFilledBox(float x1, float y1, float x2, float y2, int colour) const;
+  void ApplyLineWidth(int pixels) const;
+
   // The device pixels of a line `pixels` window pixels wide, at least one.
   int DeviceLineWidth(int pixels) const;
   std::uint32_t Colour(int index) const { return palette_[index & (palette_.size() - 1)]; }
@@ -135,14 +167,16 @@ class RasterSurface : public DrawingSurface {
   // The palette and the background in the raster's pixel order.
   std::array<std::uint32_t, 16> palette_;
   std::uint32_t background_;
-  Raster raster_;
+  mutable Raster raster_;
   int innerWidth_;
   int innerHeight_;
   double scaleX_;
   double scaleY_;
-  int lineWidth_ = 1;
-  int deviceLineWidth_;
-  bool dirty_ = false;
+  mutable int lineWidth_ = 1;
+  mutable int deviceLineWidth_;
+  mutable bool dirty_ = false;
+  mutable std::vector<Deferred> deferred_;
+  mutable std::vector<Deferred> settling_;
 };
 
 // The three pictures as the window shows them at the surfaces' scale and in their pixel order

@@ -37,8 +37,11 @@ class ImageSurface : public RasterSurface {
   ImageSurface(const ImageSurface&) = delete;
   ImageSurface& operator=(const ImageSurface&) = delete;
 
-  // The raster's pixels; valid as long as the surface.
-  const QImage& Image() const { return image_; }
+  // The raster's pixels, everything drawn settled; valid as long as the surface.
+  const QImage& Image() const {
+    Settle();
+    return image_;
+  }
   const SurfaceLook& Look() const { return look_; }
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -163,6 +164,67 @@ TEST(RasterSurface, DrawsTheSamePictureAtTwiceTheResolution) {
   RasterSurface line2(chart, 2.0);
   for (RasterSurface* s : {&line1, &line2}) s->Line(1000, 300, 5500, 300, 8);
   EXPECT_EQ(CountColour(line2.Pixels(), 0x808080), 4 * CountColour(line1.Pixels(), 0x808080));
+}
+
+// A surface whose texts are white blocks, drawn on the raster as they come.
+class BlockTextSurface : public RasterSurface {
+ public:
+  using RasterSurface::RasterSurface;
+
+ protected:
+  void DrawText(int x, int y, std::string_view text) override {
+    MutableImage().FillRect(x, y, x + 5 * static_cast<int>(text.size()), y + 7, 0xFFFFFF);
+  }
+};
+
+// Drawing waits until the pixels are read: a surface read only now and then shows at each
+// reading exactly what one read after every drawing shows, through a first stretch of more
+// drawings than wait at once, texts drawn between lines, clearings and changes of width; a
+// reading straight after another finds nothing new drawn.
+TEST(RasterSurface, ShowsAtEachReadingEverythingDrawnInItsOrder) {
+  std::mt19937 random(4242u);
+  const auto uniform = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (const double scale : {1.0, 2.0}) {
+    BlockTextSurface lazy(layout::PictureAt(1), scale), eager(layout::PictureAt(1), scale);
+    const auto read = [&](int i) {
+      ASSERT_EQ(lazy.TakeDirty(), eager.TakeDirty()) << "drawing " << i;
+      const Raster& l = lazy.Pixels();
+      const Raster& e = eager.Pixels();
+      ASSERT_TRUE(std::equal(l.Bits(), l.Bits() + l.Width() * l.Height(), e.Bits()))
+          << "at scale " << scale << ", read after drawing " << i;
+    };
+    for (int i = 0; i < 40000; ++i) {
+      const float a = static_cast<float>(uniform(-2600, 2600)),
+                  b = static_cast<float>(uniform(-2600, 2600)),
+                  c = static_cast<float>(uniform(-2600, 2600)),
+                  d = static_cast<float>(uniform(-2600, 2600));
+      // The first 20,000 go without a text or a reading.
+      const int colour = uniform(0, 15), kind = uniform(0, i < 20000 ? 9989 : 9999);
+      for (RasterSurface* s :
+           {static_cast<RasterSurface*>(&lazy), static_cast<RasterSurface*>(&eager)}) {
+        if (kind < 9000) {
+          s->Line(a, b, c, d, colour);
+        } else if (kind < 9400) {
+          s->FilledBox(a, b, c, d, colour);
+        } else if (kind < 9700) {
+          s->Box(a, b, c, d, colour);
+        } else if (kind < 9990) {
+          s->SetLineWidth(1 + colour % 3);
+        } else if (kind < 9995) {
+          s->Text(a, b, "keV");
+        } else {
+          s->Clear();
+        }
+      }
+      eager.Pixels();
+      if ((i >= 20000 && uniform(0, 9999) == 0) || i == 39999) {
+        read(i);
+        read(i);
+      }
+    }
+  }
 }
 
 // At 1.25 a 1-pixel grid line stays 1 device pixel wide wherever it falls, instead of 1 or 2
