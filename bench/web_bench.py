@@ -84,7 +84,7 @@ def RendererSeconds(pids):
 
 
 # The trace categories that hold the events of the split.
-TRACE = ('devtools.timeline,disabled-by-default-devtools.timeline,v8,blink,cc,benchmark,viz')
+TRACE = 'devtools.timeline,disabled-by-default-devtools.timeline,v8,blink,cc,benchmark,viz'
 START_MARK, END_MARK = 'scatrix-bench-start', 'scatrix-bench-end'
 
 
@@ -114,6 +114,7 @@ def Split(events):
         if e.get('name') == 'TimeStamp':
             marks[e['args']['data']['message']] = (e['ts'], (e['pid'], e['tid']))
     window = (marks[START_MARK][0], marks[END_MARK][0])
+    run = (window[1] - window[0]) / 1000
     main = marks[START_MARK][1]
     busy = lambda *names: Busy(events, main, names, window)
     put = busy('Canvas2DResourceProvider::WritePixels')
@@ -122,18 +123,34 @@ def Split(events):
     tasks = busy('RunTask')
     display = sum(Busy(events, viz, ('Display::DrawAndSwap',), window)
                   for viz in threads.get('VizCompositorThread', []))
-    return {'run': (window[1] - window[0]) / 1000, 'script': script - put, 'put': put,
-            'frames': frames, 'handover': busy('Canvas2DResourceProvider::ProduceCanvasResource'),
+    return {'run': run, 'script': script - put, 'put': put, 'frames': frames,
+            'handover': busy('Canvas2DResourceProvider::ProduceCanvasResource'),
             'other': tasks - busy('v8.callFunction', 'ProxyMain::BeginMainFrame'),
-            'idle': (window[1] - window[0]) / 1000 - tasks, 'display': display}
+            'idle': run - tasks, 'display': display}
 
 
-def TracedRun(site, photons, scale):
-    browser = Browser(width=1100, height=1000, scale=scale, trace=TRACE)
+def OpenPage(site, photons, scale, trace=None):
+    """The page in a new browser, ready to run `photons` photons."""
+    browser = Browser(width=1100, height=1000, scale=scale, trace=trace)
     try:
         browser.open(site.origin + '/index.html?clock=' + CLOCK)
         W.WaitReady(browser)
         W.Type(browser, 'Text6', str(photons))
+    except BaseException:
+        browser.close()
+        raise
+    return browser
+
+
+def RunToEnd(browser, photons):
+    browser.click('Command1')
+    W.WaitCount(browser, photons, timeout=600)
+    W.WaitIdle(browser, timeout=600)
+
+
+def TracedRun(site, photons, scale):
+    browser = OpenPage(site, photons, scale, TRACE)
+    try:
         browser.run("""
           document.getElementById('Command1').addEventListener('click', () => {
             console.timeStamp(arguments[0]);
@@ -145,21 +162,16 @@ def TracedRun(site, photons, scale):
             }
           });
           watch.observe(document.body, {attributes: true});""", START_MARK, END_MARK)
-        browser.click('Command1')
-        W.WaitCount(browser, photons, timeout=600)
-        W.WaitIdle(browser, timeout=600)
+        RunToEnd(browser, photons)
         return Split(browser.trace_events())
     finally:
         browser.close()
 
 
 def PageRun(site, photons, scale):
-    browser = Browser(width=1100, height=1000, scale=scale)
+    browser = OpenPage(site, photons, scale)
     try:
-        browser.open(site.origin + '/index.html?clock=' + CLOCK)
-        W.WaitReady(browser)
         load = browser.run("return ScatrixPage.readyAt")
-        W.Type(browser, 'Text6', str(photons))
         # The page's own timer: every 5 ms, how late it fired; a Start press measured in page.
         browser.run("""
           window.benchLate = [];
@@ -182,9 +194,7 @@ def PageRun(site, photons, scale):
           watch.observe(document.body, {attributes: true});""")
         pids = ProcessTree(browser.driver.pid)
         cpu = RendererSeconds(pids)
-        browser.click('Command1')
-        W.WaitCount(browser, photons, timeout=600)
-        W.WaitIdle(browser, timeout=600)
+        RunToEnd(browser, photons)
         cpu = RendererSeconds(pids) - cpu
         run_ms, late = browser.run("""
           clearTimeout(window.benchTimer);
