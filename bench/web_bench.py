@@ -15,7 +15,15 @@ scale factor asked for (Chromium's --force-device-scale-factor; default 1 and 2)
 Each repetition goes round the scales, so that all see the machine alike; the figures are
 medians, and each scale's run is also given as a ratio to the first scale's.
 
-Usage: web_bench.py SITE_DIR BATCH_PROGRAM [PHOTONS] [REPS] [SCALE,SCALE...]
+With --split, each repetition also makes one more run at each scale with Chromium's trace
+events recorded, and a second table splits the main thread's time over that run: the module's
+work with the page's script (the drawing and the simulation; putImageData apart), putImageData,
+the browser's frames (style, layout, paint and the commit to the compositor, with the canvases
+handed over in it), the main thread's other tasks and its idle time; and beside it the display
+compositor's drawing, off the main thread. Tracing slows the run, so these runs are not timed
+with the others.
+
+Usage: web_bench.py [--split] SITE_DIR BATCH_PROGRAM [PHOTONS] [REPS] [SCALE,SCALE...]
 """
 
 import os
@@ -75,13 +83,95 @@ def RendererSeconds(pids):
     return ticks / TICKS
 
 
-def PageRun(site, photons, scale):
-    browser = Browser(width=1100, height=1000, scale=scale)
+# The trace categories that hold the events of the split.
+TRACE = 'devtools.timeline,disabled-by-default-devtools.timeline,v8,blink,cc,benchmark,viz'
+START_MARK, END_MARK = 'scatrix-bench-start', 'scatrix-bench-end'
+
+
+def Busy(events, thread, names, window):
+    """Milliseconds of `window` (start, end in microseconds) in which the thread ran an event
+    of one of `names`; nested and overlapping events are counted once."""
+    spans = sorted((max(e['ts'], window[0]), min(e['ts'] + e.get('dur', 0), window[1]))
+                   for e in events if e.get('ph') == 'X' and e['name'] in names and
+                   (e['pid'], e['tid']) == thread)
+    total, end = 0, window[0]
+    for a, b in spans:
+        a = max(a, end)
+        if b > a:
+            total += b - a
+            end = b
+    return total / 1000
+
+
+def Split(events):
+    """The traced run's time on the page's main thread and the display compositor's, in ms."""
+    threads = {}
+    for e in events:
+        if e.get('ph') == 'M' and e.get('name') == 'thread_name':
+            threads.setdefault(e['args']['name'], []).append((e['pid'], e['tid']))
+    marks = {}
+    for e in events:
+        if e.get('name') == 'TimeStamp':
+            marks[e['args']['data']['message']] = (e['ts'], (e['pid'], e['tid']))
+    window = (marks[START_MARK][0], marks[END_MARK][0])
+    run = (window[1] - window[0]) / 1000
+    main = marks[START_MARK][1]
+    busy = lambda *names: Busy(events, main, names, window)
+    put = busy('Canvas2DResourceProvider::WritePixels')
+    script = busy('v8.callFunction')
+    frames = busy('ProxyMain::BeginMainFrame')
+    tasks = busy('RunTask')
+    display = sum(Busy(events, viz, ('Display::DrawAndSwap',), window)
+                  for viz in threads.get('VizCompositorThread', []))
+    return {'run': run, 'script': script - put, 'put': put, 'frames': frames,
+            'handover': busy('Canvas2DResourceProvider::ProduceCanvasResource'),
+            'other': tasks - busy('v8.callFunction', 'ProxyMain::BeginMainFrame'),
+            'idle': run - tasks, 'display': display}
+
+
+def OpenPage(site, photons, scale, trace=None):
+    """The page in a new browser, ready to run `photons` photons."""
+    browser = Browser(width=1100, height=1000, scale=scale, trace=trace)
     try:
         browser.open(site.origin + '/index.html?clock=' + CLOCK)
         W.WaitReady(browser)
-        load = browser.run("return ScatrixPage.readyAt")
         W.Type(browser, 'Text6', str(photons))
+    except BaseException:
+        browser.close()
+        raise
+    return browser
+
+
+def RunToEnd(browser, photons):
+    browser.click('Command1')
+    W.WaitCount(browser, photons, timeout=600)
+    W.WaitIdle(browser, timeout=600)
+
+
+def TracedRun(site, photons, scale):
+    browser = OpenPage(site, photons, scale, TRACE)
+    try:
+        browser.run("""
+          document.getElementById('Command1').addEventListener('click', () => {
+            console.timeStamp(arguments[0]);
+          });
+          const watch = new MutationObserver(() => {
+            if (document.body.dataset.running === '0') {
+              console.timeStamp(arguments[1]);
+              watch.disconnect();
+            }
+          });
+          watch.observe(document.body, {attributes: true});""", START_MARK, END_MARK)
+        RunToEnd(browser, photons)
+        return Split(browser.trace_events())
+    finally:
+        browser.close()
+
+
+def PageRun(site, photons, scale):
+    browser = OpenPage(site, photons, scale)
+    try:
+        load = browser.run("return ScatrixPage.readyAt")
         # The page's own timer: every 5 ms, how late it fired; a Start press measured in page.
         browser.run("""
           window.benchLate = [];
@@ -104,9 +194,7 @@ def PageRun(site, photons, scale):
           watch.observe(document.body, {attributes: true});""")
         pids = ProcessTree(browser.driver.pid)
         cpu = RendererSeconds(pids)
-        browser.click('Command1')
-        W.WaitCount(browser, photons, timeout=600)
-        W.WaitIdle(browser, timeout=600)
+        RunToEnd(browser, photons)
         cpu = RendererSeconds(pids) - cpu
         run_ms, late = browser.run("""
           clearTimeout(window.benchTimer);
@@ -119,6 +207,8 @@ def PageRun(site, photons, scale):
 
 
 def main(argv):
+    split = '--split' in argv
+    argv = [a for a in argv if a != '--split']
     if len(argv) < 3:
         print(__doc__)
         return 2
@@ -129,6 +219,7 @@ def main(argv):
     site = W.Site(site_dir)
     figures = {scale: {'batch': [], 'batch_cpu': [], 'page': [], 'page_cpu': [], 'late': [],
                        'load': []} for scale in scales}
+    splits = {scale: [] for scale in scales}
     try:
         for _ in range(reps):
             for scale in scales:
@@ -141,6 +232,8 @@ def main(argv):
                 f['page_cpu'].append(cpu)
                 f['late'].append(late)
                 f['load'].append(load)
+                if split:
+                    splits[scale].append(TracedRun(site, photons, scale))
     finally:
         site.close()
     median = {scale: {k: statistics.median(v) for k, v in f.items()}
@@ -164,7 +257,36 @@ def main(argv):
     print('|' + '-' * 52 + '|' + ''.join('-' * 8 + '|' for _ in scales))
     for label, value in rows:
         print('| %-50s |' % label + ''.join(' %-6s |' % value(median[s]) for s in scales))
+    if split:
+        PrintSplit(splits, scales)
     return 0
+
+
+def PrintSplit(splits, scales):
+    median = {scale: {k: statistics.median(run[k] for run in runs) for k in runs[0]}
+              for scale, runs in splits.items()}
+    first = median[scales[0]]
+    share = lambda m, k: '%.0f %2.0f%%' % (m[k], 100 * m[k] / m['run'])
+    rows = [
+        ('traced run, Start to end, ms', lambda m: '%.0f' % m['run']),
+        ('main: module and page script, putImageData apart', lambda m: share(m, 'script')),
+        ('main: putImageData', lambda m: share(m, 'put')),
+        ('main: frames (style, layout, paint, commit)', lambda m: share(m, 'frames')),
+        ('main:   of which canvases handed to compositor', lambda m: share(m, 'handover')),
+        ('main: other tasks', lambda m: share(m, 'other')),
+        ('main: idle', lambda m: share(m, 'idle')),
+        ('display compositor drawing (other thread), ms', lambda m: '%.0f' % m['display']),
+        ('module and script / at scale %g' % scales[0],
+         lambda m: '%.2f' % (m['script'] / first['script'])),
+    ]
+    print()
+    print('The main thread over a traced run, ms and share of the run, medians of %d' %
+          len(splits[scales[0]]))
+    print()
+    print('| %-50s |' % 'device scale factor S' + ''.join(' %-8g |' % s for s in scales))
+    print('|' + '-' * 52 + '|' + ''.join('-' * 10 + '|' for _ in scales))
+    for label, value in rows:
+        print('| %-50s |' % label + ''.join(' %-8s |' % value(median[s]) for s in scales))
 
 
 if __name__ == '__main__':

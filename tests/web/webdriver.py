@@ -31,11 +31,12 @@ class Browser:
     ELEMENT = 'element-6066-11e4-a52e-4f735466cecf'
 
     def __init__(self, width=1000, height=800, language='ja', scale=1, mobile=None,
-                 downloads=None, many_downloads=True):
+                 downloads=None, many_downloads=True, trace=None):
         """`mobile`: (width, height, pixel ratio) of a touch screen that Chromium emulates, in
         place of the desktop window. `downloads`: the folder downloads go to, without asking;
         `many_downloads`: whether the page may start more than one download at a click, as
-        once the user allowed it."""
+        once the user allowed it. `trace`: the categories of Chromium's trace events to record
+        from the start of the session, for trace_events."""
         self.port = FreePort()
         self.driver = subprocess.Popen(
             ['chromedriver', '--port=%d' % self.port, '--allowed-ips=127.0.0.1'],
@@ -69,9 +70,13 @@ class Browser:
             options['mobileEmulation'] = {'deviceMetrics': {
                 'width': mobile[0], 'height': mobile[1], 'pixelRatio': mobile[2], 'touch': True,
                 'mobile': True}}
+        logging = {'browser': 'ALL'}
+        if trace:
+            logging['performance'] = 'ALL'
+            options['perfLoggingPrefs'] = {'traceCategories': trace}
         caps = {'capabilities': {'alwaysMatch': {
             'browserName': 'chrome', 'goog:chromeOptions': options,
-            'goog:loggingPrefs': {'browser': 'ALL'},
+            'goog:loggingPrefs': logging,
         }}}
         self.session = self._request('POST', '/session', caps)['sessionId']
 
@@ -171,6 +176,17 @@ class Browser:
         """A command of Chromium's DevTools protocol, through chromedriver; its result."""
         return self._session('POST', '/goog/cdp/execute', {'cmd': command,
                                                            'params': params or {}})
+
+    def trace_events(self):
+        """The trace events recorded since the session began (Chromium's trace event format);
+        the recording stops here."""
+        log = self._request('POST', '/session/%s/se/log' % self.session, {'type': 'performance'})
+        events = []
+        for entry in log:
+            message = json.loads(entry['message'])['message']
+            if message['method'] == 'Tracing.dataCollected':
+                events.append(message['params'])
+        return events
 
     def console(self):
         """The browser's console messages since the last call."""
