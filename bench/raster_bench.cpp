@@ -93,6 +93,8 @@ std::vector<Timing> TimeScales(const RecordingSurface (&recorded)[3],
       for (int i = 1; i <= 3; ++i) surfaces.emplace_back(layout::PictureAt(i), scales[k]);
       const double began = CpuSeconds();
       for (int i = 0; i < 3; ++i) Replay(recorded[i].primitives, surfaces[i]);
+      // Reading the pixels draws, within the time, what still waits to be drawn.
+      for (const RasterSurface& s : surfaces) s.Pixels();
       timings[k].seconds.push_back(CpuSeconds() - began);
       std::uint64_t hash = 0xcbf29ce484222325ull;
       for (const RasterSurface& s : surfaces) hash = Checksum(s.Pixels(), hash);
