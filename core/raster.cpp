@@ -542,8 +542,9 @@ class WidePen {
     Span rows = kNone, box;
     // A line between pixel corners whose rows' windows are whole takes the rows of its ends'
     // discs as well, the rows below the upper end to those above the lower one, when the end
-    // edges leave the pixels between the sides there to the band.
-    if (rowsWhole_) {
+    // edges leave the pixels between the sides there to the band; not where the band's corners
+    // lie half a pixel or more above or below its ends (|dx| / length >= 1/2), which cuts them.
+    if (rowsWhole_ && 1.7 * std::fabs(dx_) < std::fabs(dy_)) {
       const auto clamp = [&](double y) {
         return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
       };
