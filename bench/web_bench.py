@@ -13,7 +13,11 @@ scale factor asked for (Chromium's --force-device-scale-factor; default 1 and 2)
   - the first load of the site from a local server to the form with Start enabled.
 
 Each repetition goes round the scales, so that all see the machine alike; the figures are
-medians, and each scale's run is also given as a ratio to the first scale's.
+medians, and each scale's run is also given as a ratio to the first scale's. The ratios are
+given twice: of the medians, and as the median of each repetition's own ratio (its page run
+against the batch run just before it, and against its page run at the first scale). This
+machine's speed drifts by a third within a minute, which moves the ratio of medians; a
+repetition's runs follow each other within seconds and see the same machine.
 
 With --split, each repetition also makes one more run at each scale with Chromium's trace
 events recorded, and a second table splits the main thread's time over that run: the module's
@@ -239,14 +243,22 @@ def main(argv):
     median = {scale: {k: statistics.median(v) for k, v in f.items()}
               for scale, f in figures.items()}
     first = median[scales[0]]
+    # Each repetition's own ratios, of the page to the batch and of each scale to the first.
+    for scale, f in figures.items():
+        median[scale]['round_batch'] = statistics.median(
+            p / b for p, b in zip(f['page'], f['batch']))
+        median[scale]['round_first'] = statistics.median(
+            p / q for p, q in zip(f['page'], figures[scales[0]]['page']))
     rows = [
         ('scatrix-batch --picture --scale S, wall, s', lambda m: '%.2f' % m['batch']),
         ('browser, Start to end of run, s', lambda m: '%.2f' % m['page']),
         ('browser / batch (target <= 1.5 at 1)', lambda m: '%.2f' % (m['page'] / m['batch'])),
+        ('  the same, median of the repetitions\' ratios', lambda m: '%.2f' % m['round_batch']),
         ('browser renderer CPU over the run / batch CPU',
          lambda m: '%.2f' % (m['page_cpu'] / m['batch_cpu'])),
         ('browser run / at scale %g (target <= 2.5 at 2)' % scales[0],
          lambda m: '%.2f' % (m['page'] / first['page'])),
+        ('  the same, median of the repetitions\' ratios', lambda m: '%.2f' % m['round_first']),
         ('page timer lateness during run p99, ms (<= 50)', lambda m: '%.1f' % m['late']),
         ('first load to enabled Start, ms (< 2000)', lambda m: '%.0f' % m['load']),
     ]

@@ -64,9 +64,12 @@ if [ "$inside" = 1 ]; then
   for _ in $(seq "$reps"); do
     for i in "${!dirs[@]}"; do
       bin=${dirs[$i]}
+      # The runs at the scales follow each other, so that their ratio sees one machine.
+      for s in "${scale_list[@]}"; do
+        echo "$i $s W $(cd "$bin" && export QT_SCALE_FACTOR=$s && SCATRIX_BENCH_T0_NS=$(date +%s%N) ./bench_qt_window run "$photons" 2>/dev/null)"
+      done
       for s in "${scale_list[@]}"; do
         export QT_SCALE_FACTOR=$s
-        echo "$i $s W $(cd "$bin" && SCATRIX_BENCH_T0_NS=$(date +%s%N) ./bench_qt_window run "$photons" 2>/dev/null)"
         echo "$i $s C $(cd "$bin" && ./bench_qt_window clicks "$click_photons" 2>/dev/null)"
         echo "$i $s P $(cd "$bin" && ./bench_qt_window pumps $((photons * 89 / 10)) "$photons" 2>/dev/null)"
         unset QT_SCALE_FACTOR
@@ -113,6 +116,16 @@ row() {
 }
 row "W window, run alone, CPU us/photon ($photons)" W run_cpu_us_per_photon
 row "W at this scale / at ${scale_list[0]}x" W run_cpu_us_per_photon 'sprintf("%.2f", v / first)'
+# The same ratio taken in each repetition, between its runs back to back, then the median: this
+# machine's speed drifts by a third within a minute, which moves the ratio of the medians.
+line=$(printf '| %-52s ' "  the same, median of the repetitions' ratios")
+for i in "${!dirs[@]}"; do
+  firsts=$(grep "^$i ${scale_list[0]} W " <<<"$raw" | while read -r _ _ _ l; do field "$l" run_cpu_us_per_photon; done)
+  for s in "${scale_list[@]}"; do
+    line+=$(printf '| %-11s ' "$(paste <(grep "^$i $s W " <<<"$raw" | while read -r _ _ _ l; do field "$l" run_cpu_us_per_photon; done) <(echo "$firsts") | awk '$1 != "" && $2 > 0 {printf "%.4f\n", $1 / $2}' | median | awk '{if ($1 != "") printf "%.2f", $1}')")
+  done
+done
+echo "$line|"
 row "B scatrix-batch --picture --scale, run alone, us/ph." B batch_run_us_per_photon
 line=$(printf '| %-52s ' "W / B")
 for i in "${!dirs[@]}"; do
