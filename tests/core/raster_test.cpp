@@ -104,8 +104,8 @@ TEST(RasterFillRect, FillsTheBoxsPixelsOnTheImageAndNoOthers) {
   };
   for (int left = -3; left < kW + 2; left += 2) {
     for (int width = 0; width <= kW + 6; ++width) {
-      for (const auto [top, bottom] : {std::pair{2, 6}, std::pair{-4, 1}, std::pair{7, 12},
-                                       std::pair{-2, kH + 2}, std::pair{5, 4}}) {
+      for (const auto& [top, bottom] : {std::pair{2, 6}, std::pair{-4, 1}, std::pair{7, 12},
+                                        std::pair{-2, kH + 2}, std::pair{5, 4}}) {
         Raster raster(kW, kH, 0);
         for (int y = 0; y < kH; ++y) {
           for (int x = 0; x < kW; ++x) raster.Row(y)[x] = pattern(x, y);
