@@ -789,25 +789,31 @@ void Raster::PlotLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
   const std::int64_t minorSize = steep ? width_ : height_;
   // The pixels on the image are one run of i: clip it to the major axis's extent, then to the
   // steps whose minor coordinate lies on the image (the minor coordinate is monotonic in i).
-  std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{major0});
-  std::int64_t last = std::min<std::int64_t>(span, majorSize - 1 - major0);
-  if (rise == 0) {
-    if (minor0 < 0 || minor0 >= minorSize) return;
-  } else if (rise > 0) {
-    // minor0 + floor(i * rise / span) in [0, minorSize)
-    first = std::max(first, CeilDiv(-std::int64_t{minor0} * span, rise));
-    last = std::min(last, FloorDiv((minorSize - minor0) * span - 1, rise));
-  } else {
-    // minor0 - ceil(i * fall / span) in [0, minorSize)
-    const std::int64_t fall = -std::int64_t{rise};
-    first = std::max(first, FloorDiv((minor0 - minorSize) * span, fall) + 1);
-    last = std::min(last, FloorDiv(std::int64_t{minor0} * span, fall));
+  // A line whose ends both lie on the image, as most do, keeps them all without a division.
+  std::int64_t first = 0, last = span;
+  const bool onImage = major0 >= 0 && major1 < majorSize && minor0 >= 0 && minor0 < minorSize &&
+                       minor1 >= 0 && minor1 < minorSize;
+  if (!onImage) {
+    first = std::max<std::int64_t>(0, -std::int64_t{major0});
+    last = std::min<std::int64_t>(span, majorSize - 1 - major0);
+    if (rise == 0) {
+      if (minor0 < 0 || minor0 >= minorSize) return;
+    } else if (rise > 0) {
+      // minor0 + floor(i * rise / span) in [0, minorSize)
+      first = std::max(first, CeilDiv(-std::int64_t{minor0} * span, rise));
+      last = std::min(last, FloorDiv((minorSize - minor0) * span - 1, rise));
+    } else {
+      // minor0 - ceil(i * fall / span) in [0, minorSize)
+      const std::int64_t fall = -std::int64_t{rise};
+      first = std::max(first, FloorDiv((minor0 - minorSize) * span, fall) + 1);
+      last = std::min(last, FloorDiv(std::int64_t{minor0} * span, fall));
+    }
+    if (first > last) return;
   }
-  if (first > last) return;
   // The minor coordinate and the remainder at the first pixel on the image.
   std::int64_t quotient = 0;
   int remainder = 0;
-  if (span > 0) {
+  if (span > 0 && first > 0) {
     quotient = FloorDiv(first * rise, span);
     remainder = static_cast<int>(first * rise - quotient * span);
   }
