@@ -13,19 +13,26 @@ namespace {
 
 // Asks for the table entries of the draws `first` to `last` steps after the next one, so that
 // they are in the cache when looked up: the drawing between the lookups evicts the tables.
-void PrefetchDraws(const Rng& rng, const DrawTables& draws, int first, int last) {
+void PrefetchDraws(const Rng& rng, const DrawTables* draws, int first, int last) {
+  if constexpr (!kLookUpDraws) return;
   for (int ahead = first; ahead <= last; ++ahead) {
     const int k = rng.UpcomingIndex(ahead);
-    __builtin_prefetch(&draws.logOfDraw[k]);
-    __builtin_prefetch(&draws.azimuth[k]);
+    __builtin_prefetch(&draws->logOfDraw[k]);
+    __builtin_prefetch(&draws->azimuth[k]);
   }
 }
+
+// Draw k's values, looked up or computed (kLookUpDraws); `draws` is null where computed.
+double PathLog(const DrawTables* draws, int k) {
+  return kLookUpDraws ? draws->logOfDraw[k] : LogOfDraw(k);
+}
+CosSin Azimuth(int k) { return kLookUpDraws ? TheDrawTables().azimuth[k] : AzimuthOfDraw(k); }
 
 }  // namespace
 
 HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& lookups,
                               const double& thickness, PhotonState& photon, HistoryEvents& events) {
-  const DrawTables& draws = TheDrawTables();
+  const DrawTables* draws = kLookUpDraws ? &TheDrawTables() : nullptr;
   int interactions = 0;
   long long scatterAttemptsLeft = kMaxScatterAttempts;
   // Below the 5 keV cut-off the history ends; photoelectric absorption leaves energy 0.
@@ -44,7 +51,7 @@ HistoryEnd TracePhotonHistory(Rng& rng, const PhysicsData& data, const Lookups& 
     } while (k1 == 0);
 
     // Exponential free path along the current direction: -log(r1) / mu.
-    const double s = -draws.logOfDraw[k1] / mu.total;
+    const double s = -PathLog(draws, k1) / mu.total;
     const double x2 = photon.x + photon.cosPhi * (photon.sinTheta * s);
     const double y2 = photon.y + photon.sinPhi * (photon.sinTheta * s);
     const double z2 = photon.z + photon.cosTheta * s;
@@ -99,8 +106,8 @@ void RotateDirection(Rng& rng, PhotonState& photon, double cosScatter, double si
   // Azimuth psi = r * 2 pi of a fresh draw r.
   const int k = rng.NextIndex();
   rng.RandomDraws[1] = Rng::DrawOf(k);
-  const DrawTables& draws = TheDrawTables();
-  const double cpsi = draws.azimuth[k].cos, spsi = draws.azimuth[k].sin;
+  const CosSin azimuth = Azimuth(k);
+  const double cpsi = azimuth.cos, spsi = azimuth.sin;
 
   double ctNew = cS * ct + cpsi * (sS * st);
   // Rounding may carry the cosine a hair outside [-1, 1]; the square root needs it inside.
