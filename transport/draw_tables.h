@@ -31,7 +31,7 @@ const DrawTables& TheDrawTables();
 // Whether the history looks its draws' values up in the tables, asking for the coming draws'
 // entries ahead of their lookups, or computes them. WebAssembly has no prefetch, and there the
 // lookups missed the cache after each burst of drawing: the module computes the values, which
-// costs it less (the simulation's profile in the browser, about a fifth of its time).
+// costs it less (in the browser's profile, the simulation's time fell by about a fifth).
 #if defined(__wasm__)
 inline constexpr bool kLookUpDraws = false;
 #else
