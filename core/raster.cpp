@@ -545,10 +545,7 @@ class WidePen {
     // edges leave the pixels between the sides there to the band; not where the band's corners
     // lie half a pixel or more above or below its ends (|dx| / length >= 1/2), which cuts them.
     if (rowsWhole_ && 1.7 * std::fabs(dx_) < std::fabs(dy_)) {
-      const auto clamp = [&](double y) {
-        return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
-      };
-      const Span ends{clamp(std::min(y0_, y1_)), clamp(std::max(y0_, y1_)) - 1};
+      const Span ends{WholeRow(std::min(y0_, y1_)), WholeRow(std::max(y0_, y1_)) - 1};
       if (!ends.Empty() && EndEdgesLeave(ends, box)) rows = ends;
     }
     if (rows.Empty()) {
@@ -681,6 +678,9 @@ class WidePen {
             }) - 1};
   }
 
+  // The row of a whole-numbered y, kept to the rows the line reaches and the one past them.
+  int WholeRow(double y) const { return std::clamp(static_cast<int>(y), top_, bottom_ + 1); }
+
   // Whether the end edges, which close the band in the discs' rows, have the pixels between
   // the sides in the rows on their inner side: the box of those pixels (returned), which the
   // sides' monotonic bounds in the first and the last row give, settles that at one of its
@@ -701,10 +701,7 @@ class WidePen {
       // Ends on whole rows and r = 1: the conditions hold from the row after the upper end to
       // the row two before the lower one, the samples lying 1/2 - 10^-4 or more from each
       // bound, which rounding moves them by far less than.
-      const auto clamp = [&](double y) {
-        return std::clamp(static_cast<int>(y), top_, bottom_ + 1);
-      };
-      return {clamp(std::min(y0_, y1_) + 1.0), clamp(std::max(y0_, y1_) - 1.0) - 1};
+      return {WholeRow(std::min(y0_, y1_) + 1.0), WholeRow(std::max(y0_, y1_) - 1.0) - 1};
     }
     const double low = dy_ > 0.0 ? -r_ : r_;
     // (sy + low - y0) / dy >= 0: the quotient has the signs' product, or is zero.
